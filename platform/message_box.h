@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Tells the user of a failure: a modal box on Windows, title and text on stderr elsewhere.
+void ShowMessageBox(const char* title, const char* text);
+
+}  // namespace platform

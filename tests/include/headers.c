@@ -1,0 +1,2 @@
+#include "chipway.h"
+#include "virtualcard.h"
