@@ -227,7 +227,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_DisableCycleInt(uint16_t card);
 /* Connects the axis's pulse output. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_EnableOutputChannel(uint16_t axis, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_DisableOutputChannel(uint16_t axis, uint16_t card);
-/* Output format, 0..3. */
+/* Output format: 0 pulse and direction, 1 CW/CCW, 2 A/B, 3 none. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SetOutputFormat(uint16_t axis, uint16_t format, uint16_t card);
 /* Pulse width in clock cycles, 1..2047. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SetPulseWidth(uint16_t axis, uint16_t width, uint16_t card);
@@ -249,7 +249,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_ClearPulseDivider(uint16_t axis, uint16_t
 /* The engine takes one command an axis each period. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_StartEngine(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_StopEngine(uint16_t card);
-/* The emergency-stop bit of the pulse generator. */
+/* The emergency-stop bit of the pulse generator: while it is set, commands leave the FIFOs without a pulse. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_EnableEmgcStop(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_DisableEmgcStop(uint16_t card);
 /* The period is (divider + 1) * 2^(code + 8) * 0.1 us, with code 0..5 and divider 0..4095. */
@@ -269,12 +269,12 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_GetTime(float* ms, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_GetValue(uint16_t channel, int32_t* count, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_GetLatchValue(uint16_t channel, int32_t* count, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_ClearCounter(uint16_t channel, uint16_t card);
-/* *status is 1 while the index input is active. */
+/* *status is 1 while the index input is active. The read clears the interrupt flags of the channel's group. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_GetIndexStatus(uint16_t channel, int16_t* status, uint16_t card);
 /* Rate code 0..3; 1, 2 and 3 count one, two and four edges a cycle. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_SetInputRate(uint16_t channel, uint16_t rate, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_GetInputRate(uint16_t channel, int16_t* rate, uint16_t card);
-/* Signal type, 0..3. */
+/* Signal type: 0 A/B, 1 CW/CCW, 2 pulse and direction, 3 none. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_SetInputType(uint16_t channel, uint16_t type, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_GetInputType(uint16_t channel, int16_t* type, uint16_t card);
 /* Polarity and order of the inputs; C is the index. */
@@ -286,9 +286,10 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_EnableInCInverse(uint16_t channel, uint16
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_DisableInCInverse(uint16_t channel, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_EnableInABSwap(uint16_t channel, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_DisableInABSwap(uint16_t channel, uint16_t card);
-/* 0 latches at the first trigger, 1 at every trigger. */
+/* 0 latches at the first trigger after the mode or the source was set, 1 at every trigger. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_SetTrigMode(uint16_t channel, uint16_t mode, uint16_t card);
-/* What triggers the latch, 0..0x7FFF: bit c is the index of channel c. */
+/* What triggers the latch, 0..0x7FFF: bit c is the index of channel c; bits 9 and 10 are LDI interrupts 0 and 1, bits
+ * 11 and 12 remote input interrupts 0 and 1 of set 0, bits 13 and 14 ADC compare interrupts 0 and 1. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_SetTrigSource(uint16_t channel, uint16_t source, uint16_t card);
 /* The count at which the compare interrupt comes. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ENC_SetCompValue(uint16_t channel, int32_t count, uint16_t card);
@@ -366,7 +367,8 @@ CHIPWAY_API int CHIPWAY_CALL KEBO_LIO_DisableLDOOutput(uint16_t group, uint16_t 
 /* ---- DAC: the analogue outputs. channel is 0..7, volts -10..10. ---- */
 
 CHIPWAY_API int CHIPWAY_CALL VARNO_DAC_SetOutput(uint16_t channel, float volts, uint16_t card);
-/* In trigger mode the channel outputs this voltage when one of its trigger sources fires. */
+/* In trigger mode the channel outputs this voltage when one of its trigger sources fires. The sources are, from bit 0
+ * up: 8 encoder compares, 8 ADC compares, 4 LDI and 4 DFI interrupts, and 4 input interrupts of each remote set. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DAC_SetTrigOutput(uint16_t channel, float volts, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DAC_SetTrigSource(uint16_t channel, uint32_t sources, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DAC_EnableTrigMode(uint16_t channel, uint16_t card);
@@ -385,7 +387,7 @@ enum { VARNO_ADC_BIPOLAR = 0, VARNO_ADC_UNIPOLAR = 1 };
 
 /* The last conversion, of 12 bits. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetInput(uint16_t channel, float* volts, uint16_t card);
-/* *working is 1 while the converter runs. */
+/* *working is 1 while the converter runs. The read clears the ADC's interrupt flags. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetWorkStatus(int16_t* working, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_SetConvType(uint16_t channel, uint16_t type, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetConvType(uint16_t channel, int16_t* type, uint16_t card);
