@@ -70,7 +70,7 @@ VCARD_API void VCARD_Resume(void);
  * next. Flags raised before the call are served with the first interrupt of the first period; with 0 periods they are
  * served and time stands. Called from an interrupt routine, it moves time on and leaves the interrupts pending. */
 VCARD_API void VCARD_Step(int slot, int periods);
-/* The rack's time in milliseconds. */
+/* The rack's time in milliseconds, since its first use or VCARD_RestoreDefaults. */
 VCARD_API double VCARD_GetTime(void);
 
 /* ---- The machine. Positions are motor positions in pulses. ---- */
