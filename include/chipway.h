@@ -4,8 +4,9 @@
  * name one bus.
  *
  * Unless a function says otherwise it returns 1 on success, and 0, having written nothing, for a card that is not
- * open, an argument out of range, a NaN or a null pointer. `card` is the card index 0..11 and always comes last. Any
- * thread may call any function, an interrupt routine included; each call is one step on its card.
+ * open, an argument out of range, a NaN or a null pointer. It also returns 0, and stops there, when the kernel driver
+ * fails a transfer. `card` is the card index 0..11 and always comes last. Any thread may call any function, an
+ * interrupt routine included; each call is one step on its card.
  */
 #ifndef CHIPWAY_H
 #define CHIPWAY_H
@@ -135,7 +136,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNOP6_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012,
                                           ISR_FUNCTION enc678, ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
                                           ISR_FUNCTION lio, ISR_FUNCTION pcl, uint16_t card);
 /* Opens the card whose identity word equals `card`, among those of the vendor and device that an earlier model init or
- * VARNO_GetCardInfo gave to that index. */
+ * VARNO_GetCardInfo gave to that index, as a CARD_PCI_4AXIS. The cards tried before it are reset. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345, ISR_FUNCTION enc678,
                                         ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc, ISR_FUNCTION lio,
                                         ISR_FUNCTION pcl, uint16_t card);
@@ -144,7 +145,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, I
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardInfo(_CARD_INFO* info);
 /* The number of cards of group 0..2 (the low byte counts); 0 for another group. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardCount(uint16_t group);
-/* CARD_PCI_4AXIS or CARD_PCI_6AXIS, as the last init of the index set it. */
+/* CARD_PCI_4AXIS or CARD_PCI_6AXIS, as the last init of the index set it; 0 for an index above 11. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardType(uint16_t card);
 /* Resets the modules of the mask: bit m - 1 stands for RESET_MODULE m. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModuleEx(uint16_t mask, uint16_t card);
@@ -155,7 +156,8 @@ CHIPWAY_API void CHIPWAY_CALL EEPROM_WriteWord(uint16_t value, uint16_t card);
 /* ---- ISA cards only ---- */
 
 /* Opens the card at a base port as index `card`; 1 at once when the index is open. irq is 3, 5, 7, 10, 11, 12 or 15, or
- * 0 for no interrupts. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction. */
+ * 0 for no interrupts; any other gives 0. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction.
+ */
 CHIPWAY_API int CHIPWAY_CALL VARNOK4_Init(uint16_t base, uint16_t irq, ISR_FUNCTION dda, ISR_FUNCTION enc012,
                                           ISR_FUNCTION enc345, ISR_FUNCTION enc678, ISR_FUNCTION rio0,
                                           ISR_FUNCTION rio1, ISR_FUNCTION adc, ISR_FUNCTION lio, ISR_FUNCTION pcl,
@@ -178,7 +180,9 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_ResetIRQNo(uint16_t card);
 
 /* ---- The card ---- */
 
-/* Stops the card's interrupts, resets it and releases it. May be called from the card's own routine. */
+/* Stops the card's interrupts, waits for a routine that is running, resets the card (ISA: RESET_MOTION only), forgets
+ * its settings and releases it. Hold no lock that a routine takes. A routine may close its own card; from then on its
+ * closes wait for nothing. 0 also when the reset did not reach the card, which is released all the same. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_Close(uint16_t card);
 /* Writes "4.01" (5 bytes) and returns 4. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
@@ -256,7 +260,8 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_DisableEmgcStop(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SetBitLength(uint16_t code, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SetClockDivider(uint16_t divider, uint16_t card);
 /* Sets the longest period of that code that does not exceed `ms`, at least one step. PCI cards add 0.6 ms to a time
- * above 1 ms first. The limits for codes 0..5 are 105, 210, 420, 840, 1680 and 3380 ms. */
+ * above 1 ms first; 0 ms gives the longest period. The limits for codes 0..5 are 105, 210, 420, 840, 1680 and 3380 ms.
+ */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SetTime(float ms, uint16_t code, uint16_t card);
 /* The same, but returns the period achieved in ms, or 0. */
 CHIPWAY_API float CHIPWAY_CALL VARNO_DDA_AuxSetTime(float ms, uint16_t code, uint16_t card);

@@ -2,7 +2,7 @@
 // request with its block, one closes it. Whatever implements the three functions at the end provides the cards.
 //
 // Any thread may send requests at any time. Card handles and interrupt handles belong to the process, not to the
-// device handle that obtained them.
+// device handle that obtained them, and are not given out twice.
 #pragma once
 
 #include <cstdint>

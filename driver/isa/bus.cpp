@@ -1,0 +1,48 @@
+// The ISA side of driver/bus.h, and the module exports that differ by bus.
+#include "driver/bus.h"
+
+#include "driver/control.h"
+#include "driver/isa/window.h"
+
+namespace driver::bus {
+
+const float kDdaPeriodMargin = 0;
+const float kAdcSpan = 20;
+
+uint16_t ReadChipWord(Access& access, int offset) {
+  isa::SelectPage(access, offset / isa::kWindowSize);
+  return isa::ReadWindowWord(access, offset % isa::kWindowSize);
+}
+
+void WriteChipWord(Access& access, int offset, uint16_t word) {
+  isa::SelectPage(access, offset / isa::kWindowSize);
+  isa::WriteWindowWord(access, offset % isa::kWindowSize, word);
+}
+
+void ShutDown(Access& access) {
+  access.Set(reg::kIrqSelect, 0);
+  ResetModule(access, RESET_MOTION);
+}
+
+}  // namespace driver::bus
+
+using namespace driver;
+
+namespace {
+
+constexpr int kFullStock = 63;
+
+bool HasStock(uint16_t card, uint16_t axis, int stock, int16_t* state) {
+  return axis < kAxes &&
+         AskCard(card, state, [&](Access& access) { return access.Read(reg::dda::Stock(axis)) == stock; });
+}
+
+}  // namespace
+
+int CHIPWAY_CALL VARNO_DDA_CheckFIFOFull(uint16_t axis, int16_t* state, uint16_t card) {
+  return HasStock(card, axis, kFullStock, state);
+}
+
+int CHIPWAY_CALL VARNO_DDA_CheckFIFOEmpty(uint16_t axis, int16_t* state, uint16_t card) {
+  return HasStock(card, axis, 0, state);
+}
