@@ -1,2 +1,3 @@
 #include "chipway.h"
+#include "mover.h"
 #include "virtualcard.h"

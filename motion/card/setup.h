@@ -1,0 +1,18 @@
+// Programming of the cards at start-up and from the parameter rows, and their shutdown.
+#pragma once
+
+#include <cstdint>
+
+namespace motion {
+
+// Resets an open card and gives its modules their working settings, with the servos off. Returns the DDA period in ms
+// that the card realises for the one asked for, or 0.
+double SetUpCard(uint16_t card, double period);
+
+// Puts the rows in force: the factors in both modes, the registers in card mode.
+void ApplyAxisParams();
+
+// Waits for the card's interrupt thread, so the system lock must not be held.
+void ShutDownCard(uint16_t card);
+
+}  // namespace motion

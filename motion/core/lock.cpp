@@ -1,0 +1,51 @@
+#include "motion/core/lock.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "motion/core/lasting.h"
+
+namespace motion {
+namespace {
+
+constinit Lasting<std::mutex> gMutex;
+constinit std::atomic<bool> gTickWaits = false;
+constinit thread_local int tDepth = 0;
+
+void LockAsCaller() {
+  while (gTickWaits.load(std::memory_order_relaxed)) std::this_thread::yield();
+  gMutex->lock();
+}
+
+void LockAsTick() {
+  if (gMutex->try_lock()) return;
+  gTickWaits.store(true, std::memory_order_relaxed);
+  gMutex->lock();
+  gTickWaits.store(false, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+SystemGuard::SystemGuard(Priority priority) {
+  if (tDepth++ > 0) return;
+  priority == Priority::kTick ? LockAsTick() : LockAsCaller();
+}
+
+SystemGuard::~SystemGuard() {
+  if (--tDepth == 0) gMutex->unlock();
+}
+
+SystemRelease::SystemRelease() {
+  tDepth = 0;
+  gMutex->unlock();
+}
+
+SystemRelease::~SystemRelease() {
+  LockAsCaller();
+  tDepth = 1;
+}
+
+bool IsInsideProcedure() { return tDepth > 1; }
+
+}  // namespace motion

@@ -1,0 +1,30 @@
+// Homing, as the supervisor and the encoder routines see it. All of it runs under the system lock, in card mode only.
+#pragma once
+
+#include <cstdint>
+
+namespace motion {
+
+// The card of the last run that was asked for.
+uint16_t GetHomeCard();
+
+// On SREQ_HOME_START.
+void StartHoming();
+// Every step in SYS_HOMING. Raises SREQ_HOME_DONE at the end, or SREQ_STOP when a homing group has a hardware error.
+void StepHoming();
+// On SREQ_STOP: halts the run at once, flushes its channels and marks them for re-synchronisation.
+void AbortHoming();
+// On SREQ_HOME_FINISH: lets the moving channels decelerate.
+void FinishHoming();
+// Every step in SYS_HOME_ENDING. False once the run has ended and its channels are marked for re-synchronisation.
+bool EndHomingStep();
+// At a full reset, and so at every init: forgets any run.
+void ResetHoming();
+
+// From a card's encoder routine, for each channel 0..5 whose index has interrupted. `latch` is the latched count times
+// the channel's gear rate.
+void CountIndexLatch(uint16_t card, uint16_t channel, int32_t latch);
+// Whether the run is in its final pass and has no more use for this channel's index, whose latches are then ignored.
+bool IsIndexIgnored(uint16_t card, uint16_t channel);
+
+}  // namespace motion

@@ -1,0 +1,66 @@
+// The output stage's books for each card channel, and its settings for the whole system.
+#pragma once
+
+#include <optional>
+
+#include "motion/card/readings.h"
+
+namespace motion {
+
+inline constexpr uint32_t kMostPulseLimit = 1'000'000;
+
+// Written by the tick and by the exports that flush or define positions; guarded by the system lock.
+struct ChannelOutput {
+  // With the motor's sign, without compensation:
+  int64_t position = 0;  // the sum of the pulses sent
+  int64_t planned = 0;   // the same before smoothing; absolute targets are measured against it
+
+  // With the axis's sign:
+  double commanded = 0;      // the last target in pulses, fraction included
+  double commandedStep = 0;  // how far that lay from the one before
+  int32_t lastSent = 0;      // the last tick's pulses, compensation included
+  int32_t correction = 0;    // the compensation that has been sent in all
+
+  int32_t stock = 0;                          // commands in the card's FIFO
+  const _COMP_PARAM* compensation = nullptr;  // the table in force
+  uint32_t maxPulseSpeed = kMostPulseLimit;
+  uint32_t maxPulseAcc = kMostPulseLimit;
+  ChannelSwitches latched;  // as they were when one of them stopped the group
+
+  // Takes `motorPosition` as the place where the channel stands, with nothing on its way.
+  void StandAt(int64_t motorPosition, int motorSign) {
+    position = planned = motorPosition;
+    commanded = static_cast<double>(motorPosition * motorSign);
+    commandedStep = 0;
+  }
+};
+
+inline constexpr int32_t kCardStockThreshold = 60;
+inline constexpr int32_t kMostStockThreshold = 63;
+
+// Written by the exports and by the kernel's mode switches; guarded by the system lock.
+struct OutputSettings {
+  int32_t stockThreshold = kCardStockThreshold;  // nothing is sent while the FIFO holds this many commands
+  std::optional<uint32_t> limitSwitchCheck;      // KOR_LIMIT
+};
+
+inline constinit PerChannel<ChannelOutput> gOutputs{};
+inline constinit OutputSettings gOutputSettings;
+
+inline int32_t StoreMaxPulseStock(int32_t count) {
+  return gOutputSettings.stockThreshold = std::clamp(count, 1, kMostStockThreshold);
+}
+
+// These three reach the card in card mode only.
+
+// Queues one tick's pulses, given with the axis's sign, and counts them in the stock. False when they were not taken.
+bool SendChannelPulses(int card, int channel, int32_t pulses);
+// Empties the channel's FIFO.
+void EraseChannelStock(int card, int channel);
+// Clears the pulse counter and the encoder counter, and makes the channel's position 0.
+void ZeroChannel(int card, int channel);
+
+// Reads the stock from the card; in simulation, lets one command leave.
+void UpdateChannelStock(int card, int channel);
+
+}  // namespace motion

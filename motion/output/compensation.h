@@ -1,0 +1,23 @@
+// Pitch-error compensation: corrections by position and direction, added to a channel's pulses as it moves.
+// Positions here are in pulses with the axis's sign.
+#pragma once
+
+#include "motion/output/group_hw.h"
+
+namespace motion {
+
+// Staged tables last for the life of the library, and come into force together.
+void StageCompensation(int card, int channel, const _COMP_PARAM& table);
+void ApplyStagedCompensation();
+
+// The pulses to add on the way to `position`, which are then booked as sent: at most what the motor can do in a tick,
+// so that a step in the table is spread out. For a slot that has a table.
+int32_t CompensatePitch(const _GROUP_HW_STATE& hw, const Slot& slot, int64_t position);
+
+// Books the correction of `position` as sent, without sending it.
+void AssumeCompensated(const Slot& slot, int64_t position);
+
+// The position whose compensated value is `compensated`.
+int64_t InvertPitchCompensation(const Slot& slot, int64_t compensated);
+
+}  // namespace motion

@@ -1,0 +1,145 @@
+#include "motion/output/feedback.h"
+
+#include "motion/card/bus.h"
+#include "motion/core/system.h"
+#include "motion/output/compensation.h"
+#include "motion/output/spindle.h"
+
+namespace motion {
+namespace {
+
+bool UsesCard(const _GROUP_HW_STATE& hw) { return !IsSimulation() && hw.dryRun != DryRun::kSilent; }
+
+int32_t Scale(int32_t count, double gearRate) { return gearRate == 1 ? count : Truncate(count * gearRate); }
+
+// In a dry run the encoders follow the counted pulses, but for those that something real turns.
+bool HasRealEncoder(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  if (IsSimulation()) return false;
+  const auto isItsHandwheel = [&](const _GROUP_HW_STATE* group) {
+    return group->handwheel == ChannelAddress{hw.card, slot.channel};
+  };
+  return UsesCard(hw) || IsDirectSpindle(hw.card, slot.channel) || std::ranges::any_of(ActiveGroups(), isItsHandwheel);
+}
+
+// Updates the output count, and returns the scaled encoder count.
+int32_t ReadCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  ChannelCounters& counters = *slot.counters;
+  if (UsesCard(hw)) VARNO_DDA_GetOutputPulse(slot.channel, &counters.outputCount, hw.card);
+  if (!HasRealEncoder(hw, slot)) return Scale(counters.outputCount, counters.gearRate);
+  int32_t count = 0;
+  return VARNO_ENC_GetValue(slot.channel, &count, hw.card) ? Scale(count, counters.gearRate) : counters.encoder;
+}
+
+void TakeEncoderCount(ChannelCounters& counters, int32_t count) {
+  counters.encoderStep = Wrap(int64_t{count} - counters.encoder);
+  counters.encoderTravel += counters.encoderStep;
+  counters.encoder = count;
+}
+
+void SimulateFeedback(const _GROUP_HW_STATE& hw) {
+  for (const Slot* slot : hw.Driven()) {
+    slot->output->stock = std::max(slot->output->stock - 1, 0);
+    TakeEncoderCount(*slot->counters, Scale(slot->counters->outputCount, slot->counters->gearRate));
+  }
+}
+
+OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
+  OutputFault fault;
+  for (const Slot* slot : hw.Driven()) {
+    UpdateChannelStock(hw.card, slot->channel);
+    const int64_t before = slot->counters->outputCount;
+    TakeEncoderCount(*slot->counters, ReadCounters(hw, *slot));
+    const int64_t moved = Wrap(slot->counters->outputCount - before);
+    if (watchSwitches && !fault && slot->output->stock > 0)
+      fault = CheckLimitSwitches(hw, *slot, moved * slot->motorSign);
+  }
+  return fault;
+}
+
+bool CheckTrackError(const Slot& slot) {
+  const int64_t output = int64_t{slot.counters->OutputPosition()} * slot.motorSign;
+  const int64_t error = Wrap(InvertPitchCompensation(slot, output) * slot.motorSign - slot.counters->EncoderPosition());
+  return std::abs(error) > slot.trackErrorLimit;
+}
+
+void JudgeSlots(_GROUP_HW_STATE& hw) {
+  const bool settles = hw.inPos.mode >= KOR_INPOS_SETTLED;
+  const uint32_t settleTicks = std::max(settles ? TicksFor(hw.inPos.settleTime, GetCyclePeriod()) : 1, 1);
+  for (Slot* slot : hw.Driven()) {
+    const int64_t error = Wrap(int64_t{slot->inPosTarget} - slot->counters->EncoderPosition());
+    if (std::abs(error) > slot->inPosTolerance) slot->lastOutOfTolerance = GetCycleTicks();
+    slot->inPosition = GetTicksSince(slot->lastOutOfTolerance) >= settleTicks;
+  }
+}
+
+const Slot* FirstOutOfPosition(const _GROUP_HW_STATE& hw) {
+  const auto found = std::ranges::find(hw.Driven(), false, &Slot::inPosition);
+  return found != hw.Driven().end() ? *found : nullptr;
+}
+
+}  // namespace
+
+OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches) {
+  OutputFault fault;
+  if (IsSimulation()) {
+    SimulateFeedback(hw);
+  } else {
+    fault = ReadCardFeedback(hw, watchSwitches && hw.error == kNoHardwareError);
+  }
+  const bool stocked = std::ranges::any_of(hw.Driven(), [](const Slot* slot) { return slot->output->stock > 0; });
+  hw.stockState = stocked ? _GROUP_HW_STATE::kStockLinger : std::max(hw.stockState - 1, 0);
+
+  if (fault || hw.trackErrorMask == 0 || hw.error != kNoHardwareError) return fault;
+  for (const Slot* slot : hw.Driven()) {
+    if (HasSlot(hw.trackErrorMask, slot->number) && CheckTrackError(*slot)) return ForSlot(kTrackError, slot->number);
+  }
+  return {};
+}
+
+void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  ChannelCounters& counters = *slot.counters;
+  const int32_t lastTickStep = counters.encoderStep;
+  TakeEncoderCount(counters, ReadCounters(hw, slot));
+  counters.encoderStep = lastTickStep;
+}
+
+std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  if (!slot.IsDriven()) return 0;
+  if (!UsesCard(hw) || kBus.readersUseCache) return slot.counters->OutputPosition();
+  int32_t count = 0;
+  if (!VARNO_DDA_GetOutputPulse(slot.channel, &count, hw.card)) return {};
+  return Wrap(int64_t{count} + slot.counters->outputOffset);
+}
+
+HardwareError CheckInPosition(_GROUP_HW_STATE& hw) {
+  InPositionCheck& check = hw.inPos;
+  if (hw.HasPendingOutput()) {
+    check.start.reset();
+    for (Slot* slot : hw.Driven()) slot->inPosition = false;
+  } else if (!check.start) {
+    check.start = GetCycleTicks();
+    for (Slot* slot : hw.Driven()) slot->lastOutOfTolerance = GetCycleTicks();
+  } else if (const Slot* late = FirstOutOfPosition(hw)) {
+    if (GetTicksSince(*check.start) < static_cast<uint32_t>(TicksFor(check.maxCheckTime, GetCyclePeriod()))) {
+      JudgeSlots(hw);
+    } else if (check.mode == KOR_INPOS_ONCE || check.mode == KOR_INPOS_SETTLED) {
+      return ForSlot(kInPositionTimeout, late->number);
+    } else {
+      MarkInPosition(hw);
+    }
+  }
+  return kNoHardwareError;
+}
+
+void SetInPosChannelMask(_GROUP_HW_STATE& hw, uint32_t mask) {
+  for (Slot& slot : hw.slots) slot.inPosition |= !HasSlot(mask, slot.number);
+  hw.inPos.mask = mask;
+}
+
+void MarkInPosition(_GROUP_HW_STATE& hw) {
+  for (Slot& slot : hw.slots) slot.inPosition = true;
+}
+
+bool AreChannelsInPosition(const _GROUP_HW_STATE& hw) { return hw.inPos.mask == 0 || !FirstOutOfPosition(hw); }
+
+}  // namespace motion

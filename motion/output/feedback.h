@@ -1,0 +1,29 @@
+// What comes back from a group's channels in each tick, and the checks that rest on it.
+#pragma once
+
+#include "motion/output/pulse_output.h"
+
+namespace motion {
+
+// Reads the stock and the counters of the group's channels, and checks the track errors. With `watchSwitches` it also
+// checks the limit switches against the pulses that are leaving the FIFO, which may have been planned long ago.
+OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches);
+
+// Reads a driven slot's counters between ticks.
+void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot);
+
+// The position that the slot's channel has output, with the motor's sign. None when the card does not answer.
+std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot);
+
+// The time-out that is due, if any. For a group that has an in-position mask.
+HardwareError CheckInPosition(_GROUP_HW_STATE& hw);
+
+// The slots outside the mask count as in position until the group next moves.
+void SetInPosChannelMask(_GROUP_HW_STATE& hw, uint32_t mask);
+void MarkInPosition(_GROUP_HW_STATE& hw);
+// Also true while no check is asked for.
+bool AreChannelsInPosition(const _GROUP_HW_STATE& hw);
+
+inline void SetInPosTarget(Slot& slot, double units) { slot.inPosTarget = Wrap(AxisUnitsToPulses(slot, units)); }
+
+}  // namespace motion
