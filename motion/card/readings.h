@@ -13,10 +13,12 @@ struct ChannelCounters {
   int32_t encoderOffset = 0;
   int32_t outputOffset = 0;
   int32_t outputCount = 0;    // the chip's pulse counter; in simulation and in a dry run, the pulses that were due
-  int32_t encoder = 0;        // the chip's count times the gear rate
+  int32_t rawEncoder = 0;     // the chip's encoder count
+  int32_t encoder = 0;        // that count times the gear rate
   int32_t encoderStep = 0;    // by how much that changed in the last tick
   int64_t encoderTravel = 0;  // the sum of those steps, which clearing a counter does not disturb
 
+  int32_t Scale(int32_t raw) const { return gearRate == 1 ? raw : Truncate(raw * gearRate); }
   int32_t OutputPosition() const { return Wrap(int64_t{outputCount} + outputOffset); }
   int32_t EncoderPosition() const { return Wrap(int64_t{encoder} + encoderOffset); }
 };

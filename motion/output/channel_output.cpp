@@ -28,7 +28,7 @@ void ZeroChannel(int card, int channel) {
   if (!IsSimulation()) VARNO_DDA_ClearPulseCounter(channel, card);
   ClearCardEncCounter(channel, card);
   ChannelCounters& counters = gCounters[card][channel];
-  counters.outputCount = counters.outputOffset = counters.encoder = counters.encoderOffset = 0;
+  counters.outputCount = counters.outputOffset = counters.rawEncoder = counters.encoder = counters.encoderOffset = 0;
   ChannelOutput& output = gOutputs[card][channel];
   output.StandAt(0, 1);
   output.correction = 0;

@@ -10,8 +10,6 @@ namespace {
 
 bool UsesCard(const _GROUP_HW_STATE& hw) { return !IsSimulation() && hw.dryRun != DryRun::kSilent; }
 
-int32_t Scale(int32_t count, double gearRate) { return gearRate == 1 ? count : Truncate(count * gearRate); }
-
 // In a dry run the encoders follow the counted pulses, but for those that something real turns.
 bool HasRealEncoder(const _GROUP_HW_STATE& hw, const Slot& slot) {
   if (IsSimulation()) return false;
@@ -21,16 +19,18 @@ bool HasRealEncoder(const _GROUP_HW_STATE& hw, const Slot& slot) {
   return UsesCard(hw) || IsDirectSpindle(hw.card, slot.channel) || std::ranges::any_of(ActiveGroups(), isItsHandwheel);
 }
 
-// Updates the output count, and returns the scaled encoder count.
+// Updates the output count, and returns the raw encoder count.
 int32_t ReadCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
   ChannelCounters& counters = *slot.counters;
   if (UsesCard(hw)) VARNO_DDA_GetOutputPulse(slot.channel, &counters.outputCount, hw.card);
-  if (!HasRealEncoder(hw, slot)) return Scale(counters.outputCount, counters.gearRate);
+  if (!HasRealEncoder(hw, slot)) return counters.outputCount;
   int32_t count = 0;
-  return VARNO_ENC_GetValue(slot.channel, &count, hw.card) ? Scale(count, counters.gearRate) : counters.encoder;
+  return VARNO_ENC_GetValue(slot.channel, &count, hw.card) ? count : counters.rawEncoder;
 }
 
-void TakeEncoderCount(ChannelCounters& counters, int32_t count) {
+void TakeEncoderCount(ChannelCounters& counters, int32_t raw) {
+  const int32_t count = counters.Scale(raw);
+  counters.rawEncoder = raw;
   counters.encoderStep = Wrap(int64_t{count} - counters.encoder);
   counters.encoderTravel += counters.encoderStep;
   counters.encoder = count;
@@ -39,7 +39,7 @@ void TakeEncoderCount(ChannelCounters& counters, int32_t count) {
 void SimulateFeedback(const _GROUP_HW_STATE& hw) {
   for (const Slot* slot : hw.Driven()) {
     slot->output->stock = std::max(slot->output->stock - 1, 0);
-    TakeEncoderCount(*slot->counters, Scale(slot->counters->outputCount, slot->counters->gearRate));
+    TakeEncoderCount(*slot->counters, slot->counters->outputCount);
   }
 }
 
