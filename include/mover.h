@@ -831,6 +831,31 @@ MOVER_API int MOVER_CALL KOR_GetTrackErrorLimit(double* limit, uint8_t axis, uin
 
 /* ---- The card's modules ---- */
 
+/* What the extended interrupt routines are given. Every flag is 1 or 0. */
+typedef struct _LIO_INT_CONDITION_EX {
+  uint8_t input[7];
+  uint8_t timer;
+} _LIO_INT_CONDITION_EX;
+
+typedef struct _RIO_INT_CONDITION_EX {
+  struct {
+    uint8_t port[4];
+    uint8_t transfer;
+  } set[2];
+} _RIO_INT_CONDITION_EX;
+
+typedef struct _ENC_INT_CONDITION_EX {
+  uint8_t compare[6]; /* by channel */
+  uint8_t index[6];
+} _ENC_INT_CONDITION_EX;
+
+CHIPWAY_SIZE(_LIO_INT_CONDITION_EX, 8);
+CHIPWAY_OFFSET(_LIO_INT_CONDITION_EX, timer, 7);
+CHIPWAY_SIZE(_RIO_INT_CONDITION_EX, 10);
+CHIPWAY_OFFSET(_RIO_INT_CONDITION_EX, set[0].transfer, 4);
+CHIPWAY_SIZE(_ENC_INT_CONDITION_EX, 12);
+CHIPWAY_OFFSET(_ENC_INT_CONDITION_EX, index, 6);
+
 #ifdef __cplusplus
 }
 #endif

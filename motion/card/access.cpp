@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kFirstServoOutput = 16;  // its bit in the local output word
 constexpr int kAdcChannels = 8;
-constexpr int kRioSets = 2;
-constexpr int kRioWords = 4;
 
 // Written by the exports; guarded by the system lock.
 struct SimulatedInputs {

@@ -9,6 +9,8 @@
 
 namespace motion {
 
+inline constexpr int kRioSets = 2;
+inline constexpr int kRioWords = 4;  // of a slave
 inline constexpr uint16_t kDefaultGain = 64;
 // Who commands an analogue output.
 inline constexpr uint16_t kDacFromCaller = 0;

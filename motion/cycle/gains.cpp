@@ -1,0 +1,25 @@
+#include "motion/cycle/gains.h"
+
+#include "motion/card/access.h"
+
+namespace motion {
+
+void ResetGains() {
+  for (auto& gains : gGains) gains.fill(kDefaultGain);
+}
+
+bool ProgramGains(uint16_t card) {
+  bool done = true;
+  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+    uint16_t& gain = gGains[card][channel];
+    if (gain == 0) continue;  // the chip has no such gain, and keeps the one that it has
+    int shift = 0;
+    while (gain >> shift > kMostGainMantissa) ++shift;
+    const uint16_t mantissa = gain >> shift;
+    gain = mantissa << shift;
+    done &= VARNO_PCL_SetScaleGain(channel, mantissa, -shift, card) != 0;
+  }
+  return done;
+}
+
+}  // namespace motion
