@@ -38,7 +38,7 @@ void InterruptThread::WaitInterruptLoop() {
   thisThread = this;
   // A stopped thread waits once more, in vain: the next wait is what tells the kernel driver that a service has ended.
   for (;;) {
-    // A request holds up the others on its handle, so the wait has one to itself.
+    // The card's own handle may be closed under this thread, so every wait opens one.
     device::InterruptBlock block = request_;
     const bool answered = KernelDriver().Send(device::Request::kInterruptWait, block);
     if (stopped_ || (answered && block.result == device::WaitResult::kDisabled)) break;

@@ -178,7 +178,7 @@ int CHIPWAY_CALL VARNO_GetCardInfo(_CARD_INFO* info) {
   const uint16_t indexes = std::min<uint32_t>(cards, VARNO_MAX_CARDS);
 
   info->count = 0;
-  for (uint16_t group = 0; group < kGroups.size(); ++group) {
+  for (size_t group = 0; group < kGroups.size(); ++group) {
     CloseIndexes(indexes);
     ListGroup(group, indexes, *info);
   }
