@@ -827,7 +827,48 @@ MOVER_API int MOVER_CALL KOR_DisableTrackError(uint16_t group);
 MOVER_API int MOVER_CALL KOR_SetTrackErrorLimit(double limit, uint8_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetTrackErrorLimit(double* limit, uint8_t axis, uint16_t group);
 
-/* ---- Homing ---- */
+/* ---- Homing ----
+ *
+ * Each channel travels by the mode of its _HOME_CONFIG, moves on by the offset and settles; there its axis gets
+ * position 0. F and S are the first and second speed; "stop" is along the ramp, "halt" is dead. The offset counts from
+ * where the axis has come to stand, or in the modes marked * from the index itself.
+ *
+ *    0*      F to the sensor, stop; S in the index direction off the sensor and on to the index
+ *    1       F to the sensor, stop; S in the index direction, halt off the sensor
+ *    2*      F to the index, stop
+ *    3  17   F to the sensor, stop
+ *    4  18   F to the sensor, stop; S back off it, stop; S forward, halt on it
+ *    5       F to the sensor; S on, halt at the index
+ *    6  13*  F to the sensor; F on, stop at the index
+ *    7       F to the sensor, stop; S back off it, halt at the index
+ *    8  14*  F to the sensor, stop; F back off it, stop at the index
+ *    9       F to the limit switch, halt
+ *   10       F to the limit switch, halt; S back off it, halt at the index
+ *   11  15*  F to the limit switch, halt; F back off it, stop at the index
+ *   12  19   F to the sensor, stop; S back, halt off it
+ *   16       F to the limit switch, stop; S back, halt off it
+ *
+ * From mode 3 on, an axis that meets the limit switch before the sensor goes back past the sensor and starts again. One
+ * that starts on the sensor goes that way too, except in modes 17..19. Modes 0..2 heed neither the limit switches nor
+ * indexCount. A search for a signal that never comes goes on until it is aborted. */
+
+enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
+
+/* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
+ * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while any group moves or a run is
+ * under way, and when the group of one of the channels is not stopped, is in error or in a dry run without output. No
+ * group starts a command until the run is over. In simulation nothing happens. */
+MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
+                                  int32_t order5, uint16_t card);
+/* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
+MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
+                                    int32_t order5, uint16_t correctionTolerance, double settleBudget, uint16_t card);
+/* 0 from the request until the run is over, however it ends, and while a group plans a motion; else 1. */
+MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
+/* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
+ * set, and the positions stay true. KOR_ERR_NOT_HOMING until the tick has started the run, and once it is ending. */
+MOVER_API int MOVER_CALL KOR_AbortGoHome(void);
+MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
 
 /* ---- The card's modules ---- */
 

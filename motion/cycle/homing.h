@@ -1,16 +1,24 @@
-// Homing, as the supervisor and the encoder routines see it. All of it runs under the system lock, in card mode only.
+// Homing, as the exports, the supervisor and the encoder routines see it. All of it runs under the system lock, and a
+// run starts in card mode only.
 #pragma once
 
-#include <cstdint>
+#include "motion/core/dimensions.h"
 
 namespace motion {
 
+inline constexpr int32_t kLastHomeOrder = kChannels - 1;
+
+// For each channel of a card: its order group, or kUnused.
+using HomeOrders = std::array<int32_t, kChannels>;
+
+// Before SREQ_HOME_START, while no run is under way.
+void LoadHomeSetup(uint16_t card, const HomeOrders& orders);
 // The card of the last run that was asked for.
 uint16_t GetHomeCard();
 
 // On SREQ_HOME_START.
 void StartHoming();
-// Every step in SYS_HOMING. Raises SREQ_HOME_DONE at the end, or SREQ_STOP when a homing group has a hardware error.
+// Every step in SYS_HOMING. Raises SREQ_HOME_DONE at the end, or SREQ_STOP when a homing group fails or is closed.
 void StepHoming();
 // On SREQ_STOP: halts the run at once, flushes its channels and marks them for re-synchronisation.
 void AbortHoming();

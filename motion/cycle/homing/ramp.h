@@ -1,0 +1,64 @@
+// The two pulse generators of homing, as pure arithmetic: open-ended travel, and a move by a known distance. Speeds are
+// in pulses a tick, and each call of Next gives one tick's pulses.
+#pragma once
+
+#include <cstdint>
+
+namespace motion::homing {
+
+// Travel with linear ramps. A ramp takes its ticks whatever the speed, and may have none.
+class TravelRamp {
+ public:
+  TravelRamp() = default;
+  TravelRamp(int32_t upTicks, int32_t downTicks) : upTicks_(upTicks), downTicks_(downTicks) {}
+
+  // From rest the axis accelerates; on its way it takes the new speed at once.
+  void Run(int direction, double speed);
+  // Calling it again changes nothing.
+  void Decelerate();
+  void Halt() { stage_ = Stage::kStopped; }
+
+  int32_t Next();
+
+  bool IsStopped() const { return stage_ == Stage::kStopped; }
+  int Direction() const { return direction_; }
+  int32_t UpTicks() const { return upTicks_; }
+
+ private:
+  enum class Stage { kMoving, kDecelerating, kStopped };
+
+  int32_t upTicks_ = 0, downTicks_ = 0;
+  Stage stage_ = Stage::kStopped;
+  int direction_ = 1;
+  double speed_ = 0;
+  int32_t level_ = 0, levels_ = 0;  // the axis has level_ / levels_ of its speed
+};
+
+// A speed in whole pulses, and never less than one.
+int32_t PulsesAt(double speed);
+
+// An even move at half the given speed, averaged over `rampTicks`. The pulses add up to the distance exactly.
+class OffsetMove {
+ public:
+  OffsetMove() = default;
+  OffsetMove(int32_t distance, double speed, int32_t rampTicks);
+
+  // Gives up the rest of the distance; the average still runs down.
+  void CutShort();
+
+  int32_t Next();
+
+  bool IsDone() const { return sum_ == EvenPosition(lastTick_) * window_; }
+
+ private:
+  int64_t EvenPosition(int64_t tick) const;
+
+  int64_t distance_ = 0;
+  int64_t ticks_ = 1;     // of the even move
+  int64_t lastTick_ = 0;  // at which it ends
+  int64_t window_ = 1;
+  int64_t tick_ = 0;
+  int64_t sum_ = 0;  // of the even move's positions in the window
+};
+
+}  // namespace motion::homing

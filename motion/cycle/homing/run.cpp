@@ -1,0 +1,148 @@
+// A run from its request to its end, be that the origin or an abort.
+#include "motion/cycle/homing/run.h"
+
+#include "motion/card/access.h"
+#include "motion/core/system.h"
+#include "motion/cycle/routines.h"
+#include "motion/cycle/supervisor.h"
+
+namespace motion {
+
+using namespace homing;
+
+namespace {
+
+constexpr int32_t kMostRampTicks = 1000;
+
+constinit Run gRun;
+
+// Pulses a tick: no more than the motor can do, or one command can hold.
+double ToPulseSpeed(const _AXIS_PARAM& row, double speed) {
+  const double pulses = GetCyclePeriod() * std::abs(row.factor) * std::min(speed, row.machine.TopSpeed());
+  return std::min<double>(pulses * kSecondsPerMs, INT16_MAX);
+}
+
+// A ramp is shortened until each of its steps is a pulse a tick or more, at either speed.
+TravelRamp MakeRamp(const Axis& axis) {
+  const double slowest = UsesSecondSpeed(axis.home.mode) ? std::min(axis.fastSpeed, axis.slowSpeed) : axis.fastSpeed;
+  const int32_t most = std::min(Truncate(slowest), kMostRampTicks);
+  const auto ticks = [most](double ms) { return std::min(TicksFor(ms, GetCyclePeriod()), most); };
+  return {ticks(axis.home.accTime), ticks(axis.home.decTime)};
+}
+
+// An index interrupt that the caller had enabled could be pending when the watch is armed, with a stale latch.
+IndexWatch MakeWatch(const Axis& axis, uint16_t channel) {
+  IndexWatch watch(gRun.card, channel, GetAxisHomeConfig(gRun.card, channel));
+  if (axis.mode->UsesIndex()) watch.Silence();
+  ClearMirrorLatch(gRun.card, channel);
+  return watch;
+}
+
+Axis MakeAxis(uint16_t channel) {
+  const _AXIS_PARAM& row = gAxisRows[gRun.card][channel];
+  Axis axis;
+  axis.motor = Motor(gRun.card, channel);
+  axis.order = gRun.orders[channel];
+  axis.home = row.home;
+  axis.mode = &GetHomeMode(row.home.mode);
+  axis.fastSpeed = ToPulseSpeed(row, row.home.firstSpeed);
+  axis.slowSpeed = ToPulseSpeed(row, row.home.secondSpeed);
+  axis.offset = Saturate(WholePulses(row.factor * row.home.offset));
+  axis.ramp = MakeRamp(axis);
+  axis.index = MakeWatch(axis, channel);
+  if (axis.HasMirror()) axis.mirrorIndex = MakeWatch(axis, axis.motor.Mirror());
+  if (axis.mode->StartsWithIndex()) axis.index.Arm();
+  return axis;
+}
+
+// False when the run cannot go on.
+bool RefreshMotors() {
+  for (Axis& axis : gRun.Axes()) axis.motor.Refresh();
+  return std::ranges::none_of(gRun.Axes(), [](const Axis& axis) { return axis.motor.IsDisturbed(); });
+}
+
+void EndRun(void (Motor::*takePosition)()) {
+  gRun.pass = Pass::kOver;
+  for (Axis& axis : gRun.Axes()) {
+    axis.index.Disarm();
+    axis.mirrorIndex.Disarm();
+    (axis.motor.*takePosition)();
+  }
+}
+
+bool IsRunOn(uint16_t card) { return gRun.pass != Pass::kOver && card == gRun.card; }
+
+}  // namespace
+
+void LoadHomeSetup(uint16_t card, const HomeOrders& orders) {
+  ResetHoming();
+  gRun.card = card;
+  gRun.orders = orders;
+}
+
+uint16_t GetHomeCard() { return gRun.card; }
+
+void StartHoming() {
+  for (uint16_t channel = 0; channel < kChannels; ++channel) {
+    const HomePart& home = GetAxisHomeConfig(gRun.card, channel);
+    gRun.settleWait = std::max(gRun.settleWait, home.settleWait);
+    gRun.settleBudget = std::max(gRun.settleBudget, home.settleBudget);
+    if (gRun.orders[channel] != kUnused) gRun.axisStore[gRun.axisCount++] = MakeAxis(channel);
+  }
+  gRun.pass = Pass::kTravel;
+}
+
+void StepHoming() {
+  if (gRun.pass == Pass::kOver) return RaiseSystemRequest(SREQ_HOME_DONE);
+  if (!RefreshMotors()) return RaiseSystemRequest(SREQ_STOP);
+  if (gRun.pass == Pass::kTravel && StepTravel(gRun)) BeginFinalPass(gRun);
+  if (gRun.pass == Pass::kTravel || !StepFinalPass(gRun)) return;
+  EndRun(&Motor::DefineOriginHere);
+  RaiseSystemRequest(SREQ_HOME_DONE);
+}
+
+void AbortHoming() {
+  for (Axis& axis : gRun.Axes()) axis.motor.Flush();
+  EndRun(&Motor::Resynchronise);
+}
+
+void FinishHoming() {
+  for (Axis& axis : gRun.Axes()) {
+    axis.ramp.Decelerate();
+    axis.move.CutShort();
+  }
+}
+
+bool EndHomingStep() {
+  const bool undisturbed = RefreshMotors();
+  const auto hasStopped = [](const Axis& axis) {
+    return axis.ramp.IsStopped() && axis.move.IsDone() && axis.motor.IsAtRest();
+  };
+  if (undisturbed && !std::ranges::all_of(gRun.Axes(), hasStopped)) {
+    std::ranges::for_each(gRun.Axes(), FeedRamp);
+    std::ranges::for_each(gRun.Axes(), FeedOffsetMove);
+    return true;
+  }
+  AbortHoming();
+  for (uint16_t channel = 0; channel < kChannels; ++channel) DisableCardEncIndexInt(channel, gRun.card);
+  return false;
+}
+
+void ResetHoming() { gRun = {}; }
+
+void CountIndexLatch(uint16_t card, uint16_t channel, int32_t latch) {
+  if (!IsRunOn(card)) return;
+  for (Axis& axis : gRun.Axes()) {
+    if (axis.motor.Channel() == channel) axis.index.Count(latch);
+    if (axis.motor.Mirror() == channel) axis.mirrorIndex.Count(latch);
+  }
+}
+
+bool IsIndexIgnored(uint16_t card, uint16_t channel) {
+  if (!IsRunOn(card) || gRun.pass == Pass::kTravel) return false;
+  return std::ranges::none_of(gRun.Axes(), [channel](const Axis& axis) {
+    return axis.motor.Channel() == channel && axis.mode->UsesIndex() && !axis.mode->CountsIndex();
+  });
+}
+
+}  // namespace motion

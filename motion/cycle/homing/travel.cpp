@@ -1,0 +1,115 @@
+// The travel of a run: each axis follows its mode's route, leg by leg.
+#include "motion/cycle/homing/run.h"
+
+namespace motion::homing {
+namespace {
+
+void BeginLeg(Axis& axis) {
+  Progress& progress = axis.progress;
+  const Leg& leg = progress.legs.front();
+  progress.stopping = false;
+  progress.wasOnSensor = false;
+  axis.ramp.Run(axis.home.direction * leg.pace.heading, leg.pace.slow ? axis.slowSpeed : axis.fastSpeed);
+  if (leg.phase != Phase::kToIndex || axis.mode->StartsWithIndex()) return;
+  axis.index.Arm();
+  if (axis.HasMirror()) axis.mirrorIndex.Arm();
+}
+
+void BeginRoute(Axis& axis) {
+  const bool onDetour = axis.mode->detour == Detour::kAtLimitOrOnSensor && axis.motor.IsOnSensor();
+  axis.progress = {.legs = onDetour ? DetourRoute() : axis.mode->Route(), .onDetour = onDetour};
+  BeginLeg(axis);
+}
+
+void BeginNextLeg(Axis& axis) {
+  Progress& progress = axis.progress;
+  progress.legs = progress.legs.subspan(1);
+  if (progress.legs.empty() && progress.onDetour) progress = {.legs = axis.mode->Route()};
+  if (!progress.legs.empty()) BeginLeg(axis);
+}
+
+bool IsLimitAhead(const Axis& axis) {
+  return axis.ramp.Direction() > 0 ? axis.motor.Limits().plusLimit : axis.motor.Limits().minusLimit;
+}
+
+bool HasLeftSensor(Axis& axis) {
+  const bool onSensor = axis.motor.IsOnSensor();
+  axis.progress.wasOnSensor |= onSensor;
+  return axis.progress.wasOnSensor && !onSensor;
+}
+
+bool HasSeenIndexes(Axis& axis) {
+  const bool own = axis.index.Poll();
+  const bool mirror = !axis.HasMirror() || axis.mode->StartsWithIndex() || axis.mirrorIndex.Poll();
+  return own && mirror;
+}
+
+bool HasArrived(Axis& axis) {
+  switch (axis.progress.legs.front().phase) {
+    case Phase::kToSensor:
+      return axis.motor.IsOnSensor();
+    case Phase::kOffSensor:
+      return HasLeftSensor(axis);
+    case Phase::kToLimit:
+      return IsLimitAhead(axis);
+    case Phase::kOffLimit:
+      return !axis.motor.Limits().plusLimit && !axis.motor.Limits().minusLimit;
+    case Phase::kToIndex:
+      return HasSeenIndexes(axis);
+    case Phase::kNone:
+      break;
+  }
+  return true;
+}
+
+void EndLeg(Axis& axis) {
+  const Arrival arrival = axis.progress.legs.front().arrival;
+  if (arrival == Arrival::kPass) return BeginNextLeg(axis);
+  axis.progress.stopping = true;
+  if (arrival == Arrival::kStop) return axis.ramp.Decelerate();
+  axis.ramp.Halt();
+  axis.motor.Flush();
+}
+
+// An axis that meets the limit switch on its first leg has already done the first leg of the detour.
+bool HasMissedSensor(const Axis& axis) {
+  const bool onFirstLeg = axis.progress.legs.data() == axis.mode->legs.data();
+  return axis.mode->detour != Detour::kNever && onFirstLeg && IsLimitAhead(axis);
+}
+
+void StepAxis(Axis& axis) {
+  Progress& progress = axis.progress;
+  if (progress.legs.empty() || !axis.motor.HasRoom()) return;
+  if (progress.stopping) {
+    // The pulses in the FIFO could still carry it over an edge, which the next leg would take for its own.
+    if (axis.ramp.IsStopped() && axis.motor.IsAtRest()) BeginNextLeg(axis);
+  } else {
+    if (HasMissedSensor(axis)) progress = {.legs = DetourRoute(), .onDetour = true};
+    if (HasArrived(axis)) EndLeg(axis);
+  }
+  FeedRamp(axis);
+}
+
+bool IsAnyUnderWay(Run& run) {
+  return std::ranges::any_of(run.Axes(), [](const Axis& axis) { return !axis.progress.legs.empty(); });
+}
+
+}  // namespace
+
+void FeedRamp(Axis& axis) {
+  if (!axis.motor.HasRoom()) return;
+  if (const int32_t pulses = axis.ramp.Next(); pulses != 0) axis.motor.Send(pulses);
+}
+
+bool StepTravel(Run& run) {
+  while (!IsAnyUnderWay(run)) {
+    if (++run.order > kLastHomeOrder) return true;
+    for (Axis& axis : run.Axes()) {
+      if (axis.order == run.order) BeginRoute(axis);
+    }
+  }
+  for (Axis& axis : run.Axes()) StepAxis(axis);
+  return false;
+}
+
+}  // namespace motion::homing
