@@ -3,6 +3,7 @@
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 HOST_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
+HOST_PACKAGES+=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-wqy-microhei) # cardbench; the last has its Chinese
 
 # need_packages <Debian package>...
 need_packages() {

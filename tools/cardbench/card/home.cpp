@@ -1,0 +1,129 @@
+// The fixed homing run. Each axis travels 12000 pulses while its encoder latches at every index, and then goes back by
+// those 12000 plus the latched count. With an encoder that counts down as the motor goes forward, that is the way to
+// the last index passed.
+#include <algorithm>
+
+#include "chipway.h"
+#include "tools/cardbench/card/run.h"
+
+namespace cardbench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint16_t kClockDivider = 100, kBitLength = 2;  // a period of 10.3 ms
+constexpr uint16_t kQuadratureInput = 0, kCountFourEdges = 3, kLatchEveryTime = 1, kFilterClock = 10;
+
+constexpr int16_t kStep = 1000;  // pulses a command
+constexpr int kForwardSteps = 12;
+constexpr int kRestCommands = 50;  // half a second, for the axes to come to rest
+
+constexpr auto kServoOnTime = 300ms;
+constexpr auto kPollPause = 1ms;
+constexpr auto kFifoTimeout = 5s;  // a full FIFO drains in 0.7 s
+
+class HomingRun {
+ public:
+  explicit HomingRun(Bench& bench) : bench_(bench), card_(bench.Card()) {}
+
+  bool Run() {
+    SwitchDrivesOn();
+    ArmLatches();
+    if (!(MoveForward() && ComeToRest() && MoveBack() && ComeToRest())) return false;
+    ClearEncoders();
+    return true;
+  }
+
+ private:
+  void SwitchDrivesOn() {
+    VARNO_ResetModule(RESET_ALL, card_);
+    VARNO_DDA_SetClockDivider(kClockDivider, card_);
+    VARNO_DDA_SetBitLength(kBitLength, card_);
+    VARNO_LIO_EnablePrdy(card_);
+    VARNO_LIO_EnablePulseDAC(card_);
+    for (uint16_t axis = 0; axis < kChannels; ++axis) VARNO_LIO_ServoOn(axis, card_);
+    bench_.wait(kServoOnTime);
+  }
+
+  void ClearEncoders() {
+    for (uint16_t axis = 0; axis < kChannels; ++axis) VARNO_ENC_ClearCounter(axis, card_);
+  }
+
+  void ArmLatches() {
+    ClearEncoders();
+    for (uint16_t axis = 0; axis < kChannels; ++axis) VARNO_ENC_SetTrigSource(axis, 1U << axis, card_);
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      VARNO_ENC_SetInputType(axis, kQuadratureInput, card_);
+      VARNO_ENC_SetInputRate(axis, kCountFourEdges, card_);
+      VARNO_ENC_SetTrigMode(axis, kLatchEveryTime, card_);
+      VARNO_ENC_EnableIndexInt(axis, card_);
+    }
+    VARNO_ENC_SetFilterClock(kFilterClock, card_);
+    VARNO_ENC_StartInput(card_);
+  }
+
+  bool MoveForward() {
+    const _DDA_SETTING& dda = bench_.settings.dda;
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      VARNO_DDA_SetOutputFormat(axis, dda.outputFormat[axis], card_);
+      VARNO_DDA_SetPulseWidth(axis, static_cast<uint16_t>(dda.pulseWidth[axis]), card_);
+      VARNO_DDA_EnableOutputChannel(axis, card_);
+      if (!Send(axis, kStep, kForwardSteps)) return false;
+      VARNO_DDA_StartEngine(card_);
+    }
+    return true;
+  }
+
+  bool MoveBack() {
+    PerChannel<> latch{};
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      if (!VARNO_ENC_GetLatchValue(axis, &latch[axis], card_)) return false;
+    }
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      int64_t remaining = -(int64_t{latch[axis]} + kForwardSteps * kStep);
+      do {
+        const auto pulses = static_cast<int16_t>(std::clamp<int64_t>(remaining, -kStep, kMaxCommandPulses));
+        if (!Send(axis, pulses)) return false;
+        remaining -= pulses;
+      } while (remaining != 0);
+    }
+    return true;
+  }
+
+  bool ComeToRest() {
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      if (!Send(axis, 0, kRestCommands)) return false;
+    }
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      if (!Await(VARNO_DDA_CheckFIFOEmpty, axis, true)) return false;
+    }
+    return true;
+  }
+
+  // A command sent to a full FIFO is lost, so each one waits for room.
+  bool Send(uint16_t axis, int16_t pulses, int commands = 1) {
+    for (int sent = 0; sent < commands; ++sent) {
+      if (!Await(VARNO_DDA_CheckFIFOFull, axis, false) || !VARNO_DDA_SendPulse(axis, pulses, card_)) return false;
+    }
+    return true;
+  }
+
+  bool Await(decltype(&VARNO_DDA_CheckFIFOFull) check, uint16_t axis, bool wanted) {
+    for (auto waited = 0ms; waited < kFifoTimeout; waited += kPollPause) {
+      int16_t state = 0;
+      if (!check(axis, &state, card_)) return false;
+      if ((state != 0) == wanted) return true;
+      bench_.wait(kPollPause);
+    }
+    return false;
+  }
+
+  Bench& bench_;
+  uint16_t card_;
+};
+
+}  // namespace
+
+bool HomeCard(Bench& bench) { return HomingRun(bench).Run(); }
+
+}  // namespace cardbench
