@@ -10,6 +10,8 @@ using namespace motion;
 
 namespace {
 
+using HomeOrders = std::array<int32_t, kChannels>;
+
 // Turns the caller's orders into those of a run. A mirror never homes by itself, but goes with its axis.
 bool TranslateOrders(HomeOrders& orders, uint16_t card) {
   for (int channel = 0; channel < kChannels; ++channel) {
@@ -52,10 +54,12 @@ int RequestHoming(HomeOrders orders, uint16_t card, auto prepare) {
     const _GROUP_HW_STATE* hw = FindGroupOfChannel(card, channel).hw;
     if (orders[channel] != kUnused && hw && !CanHome(*hw)) return KOR_ERR_TIMEOUT;
   }
+  LoadHomeSetup(card);
   for (int channel = 0; channel < kChannels; ++channel) {
-    if (orders[channel] != kUnused) prepare(gAxisRows[card][channel].home);
+    if (orders[channel] == kUnused) continue;
+    prepare(gAxisRows[card][channel].home);
+    SetHomeOrder(channel, orders[channel]);
   }
-  LoadHomeSetup(card, orders);
   RaiseSystemRequest(SREQ_HOME_START);
   return KOR_OK;
 }

@@ -8,11 +8,10 @@ namespace motion {
 
 inline constexpr int32_t kLastHomeOrder = kChannels - 1;
 
-// For each channel of a card: its order group, or kUnused.
-using HomeOrders = std::array<int32_t, kChannels>;
-
-// Before SREQ_HOME_START, while no run is under way.
-void LoadHomeSetup(uint16_t card, const HomeOrders& orders);
+// These two prepare SREQ_HOME_START, while no run is under way. The first makes a run in which no channel takes part,
+// the second puts a channel into an order group.
+void LoadHomeSetup(uint16_t card);
+void SetHomeOrder(int channel, int32_t order);
 // The card of the last run that was asked for.
 uint16_t GetHomeCard();
 

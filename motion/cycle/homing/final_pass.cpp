@@ -48,7 +48,7 @@ bool MayReadIndexInput(Run& run, const Axis& axis) {
 
 void LeaveSensor(Run& run, Axis& axis) {
   if (axis.mode->search == Search::kOffSensor) {
-    axis.motor.Flush();
+    EndHomeChannel(axis);
     axis.search = Phase::kNone;
     return;
   }
@@ -62,7 +62,7 @@ void LeaveSensor(Run& run, Axis& axis) {
 
 bool StepSearch(Run& run) {
   for (Axis& axis : run.Axes()) {
-    if (axis.search == Phase::kOffSensor && !axis.motor.IsOnSensor()) LeaveSensor(run, axis);
+    if (axis.search == Phase::kOffSensor && !axis.onSensor) LeaveSensor(run, axis);
   }
   // No axis goes on to its index before all have left their sensors.
   const bool leaving = std::ranges::count(run.Axes(), Phase::kOffSensor, &Axis::search) > 0;
@@ -80,20 +80,20 @@ bool IsStandingStill(Axis& axis) {
   return axis.mode->reference != Reference::kIndex || HasStayed(axis, kStandstillTolerance, kStandstillMs);
 }
 
-void AimAtOrigin(Axis& axis) {
+void PlanHomeMove(Axis& axis) {
   const int32_t distance = axis.mode->reference == Reference::kIndex ? DistanceByEncoder(axis) : axis.offset;
   axis.moveTarget = Wrap(int64_t{axis.motor.PulseCount()} + distance);
 }
 
 // The pulse counter says when the axis is there, since an abort of its group may take commands out of the FIFO.
-bool StepOffsetMove(Axis& axis) {
+bool MakeHomePulses(Axis& axis) {
   if (axis.move.IsDone()) {
     if (!IsAtRest(axis)) return false;
     const int32_t left = Saturate(Wrap(int64_t{axis.moveTarget} - axis.motor.PulseCount()));
     if (left == 0) return true;
     axis.move = OffsetMove(left * axis.motor.Sign(), axis.fastSpeed, axis.ramp.UpTicks());
   }
-  FeedOffsetMove(axis);
+  StepHomeMove(axis);
   return false;
 }
 
@@ -137,8 +137,8 @@ void BeginWaiting(Run& run, Pass pass) {
 }  // namespace
 
 // Empty commands are sent too: they keep the pace of a move of less than a pulse a tick.
-void FeedOffsetMove(Axis& axis) {
-  if (!axis.move.IsDone() && axis.motor.HasRoom()) axis.motor.Send(axis.move.Next());
+void StepHomeMove(Axis& axis) {
+  if (!axis.move.IsDone() && axis.motor.HasRoom()) axis.motor.Send(axis.move.SmoothHomePulses());
 }
 
 void BeginFinalPass(Run& run) {
@@ -149,10 +149,10 @@ void BeginFinalPass(Run& run) {
 bool StepFinalPass(Run& run) {
   if (run.pass == Pass::kSearch && StepSearch(run)) BeginWaiting(run, Pass::kStandstill);
   if (run.pass == Pass::kStandstill && StepAll(run, IsStandingStill)) {
-    std::ranges::for_each(run.Axes(), AimAtOrigin);
+    std::ranges::for_each(run.Axes(), PlanHomeMove);
     run.pass = Pass::kOffsetMove;
   }
-  if (run.pass == Pass::kOffsetMove && StepAll(run, StepOffsetMove)) BeginWaiting(run, Pass::kSettle);
+  if (run.pass == Pass::kOffsetMove && StepAll(run, MakeHomePulses)) BeginWaiting(run, Pass::kSettle);
   return run.pass == Pass::kSettle && StepSettling(run);
 }
 

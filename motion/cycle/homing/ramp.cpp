@@ -40,7 +40,7 @@ OffsetMove::OffsetMove(int32_t distance, double speed, int32_t rampTicks)
 
 void OffsetMove::CutShort() { lastTick_ = std::min(lastTick_, tick_); }
 
-int32_t OffsetMove::Next() {
+int32_t OffsetMove::SmoothHomePulses() {
   const int64_t before = sum_ / window_;
   ++tick_;
   sum_ += EvenPosition(tick_) - EvenPosition(tick_ - window_);

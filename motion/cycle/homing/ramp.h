@@ -1,5 +1,5 @@
 // The two pulse generators of homing, as pure arithmetic: open-ended travel, and a move by a known distance. Speeds are
-// in pulses a tick, and each call of Next gives one tick's pulses.
+// in pulses a tick.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ class TravelRamp {
   void Decelerate();
   void Halt() { stage_ = Stage::kStopped; }
 
+  // The next tick's pulses.
   int32_t Next();
 
   bool IsStopped() const { return stage_ == Stage::kStopped; }
@@ -46,7 +47,8 @@ class OffsetMove {
   // Gives up the rest of the distance; the average still runs down.
   void CutShort();
 
-  int32_t Next();
+  // The next tick's pulses.
+  int32_t SmoothHomePulses();
 
   bool IsDone() const { return sum_ == EvenPosition(lastTick_) * window_; }
 

@@ -16,6 +16,8 @@ constexpr int32_t kMostRampTicks = 1000;
 
 constinit Run gRun;
 
+int32_t GetHomeOrder(int channel) { return gRun.orders[channel].value_or(kUnused); }
+
 // Pulses a tick: no more than the motor can do, or one command can hold.
 double ToPulseSpeed(const _AXIS_PARAM& row, double speed) {
   const double pulses = GetCyclePeriod() * std::abs(row.factor) * std::min(speed, row.machine.TopSpeed());
@@ -42,7 +44,7 @@ Axis MakeAxis(uint16_t channel) {
   const _AXIS_PARAM& row = gAxisRows[gRun.card][channel];
   Axis axis;
   axis.motor = Motor(gRun.card, channel);
-  axis.order = gRun.orders[channel];
+  axis.order = GetHomeOrder(channel);
   axis.home = row.home;
   axis.mode = &GetHomeMode(row.home.mode);
   axis.fastSpeed = ToPulseSpeed(row, row.home.firstSpeed);
@@ -61,6 +63,10 @@ bool RefreshMotors() {
   return std::ranges::none_of(gRun.Axes(), [](const Axis& axis) { return axis.motor.IsDisturbed(); });
 }
 
+void ReadHomeSensors() {
+  for (Axis& axis : gRun.Axes()) axis.onSensor = axis.motor.IsOnSensor();
+}
+
 void EndRun(void (Motor::*takePosition)()) {
   gRun.pass = Pass::kOver;
   for (Axis& axis : gRun.Axes()) {
@@ -74,11 +80,12 @@ bool IsRunOn(uint16_t card) { return gRun.pass != Pass::kOver && card == gRun.ca
 
 }  // namespace
 
-void LoadHomeSetup(uint16_t card, const HomeOrders& orders) {
+void LoadHomeSetup(uint16_t card) {
   ResetHoming();
   gRun.card = card;
-  gRun.orders = orders;
 }
+
+void SetHomeOrder(int channel, int32_t order) { gRun.orders[channel] = order; }
 
 uint16_t GetHomeCard() { return gRun.card; }
 
@@ -87,7 +94,7 @@ void StartHoming() {
     const HomePart& home = GetAxisHomeConfig(gRun.card, channel);
     gRun.settleWait = std::max(gRun.settleWait, home.settleWait);
     gRun.settleBudget = std::max(gRun.settleBudget, home.settleBudget);
-    if (gRun.orders[channel] != kUnused) gRun.axisStore[gRun.axisCount++] = MakeAxis(channel);
+    if (GetHomeOrder(channel) != kUnused) gRun.axisStore[gRun.axisCount++] = MakeAxis(channel);
   }
   gRun.pass = Pass::kTravel;
 }
@@ -95,6 +102,7 @@ void StartHoming() {
 void StepHoming() {
   if (gRun.pass == Pass::kOver) return RaiseSystemRequest(SREQ_HOME_DONE);
   if (!RefreshMotors()) return RaiseSystemRequest(SREQ_STOP);
+  if (gRun.pass <= Pass::kSearch) ReadHomeSensors();
   if (gRun.pass == Pass::kTravel && StepTravel(gRun)) BeginFinalPass(gRun);
   if (gRun.pass == Pass::kTravel || !StepFinalPass(gRun)) return;
   EndRun(&Motor::DefineOriginHere);
@@ -102,13 +110,13 @@ void StepHoming() {
 }
 
 void AbortHoming() {
-  for (Axis& axis : gRun.Axes()) axis.motor.Flush();
+  std::ranges::for_each(gRun.Axes(), EndHomeChannel);
   EndRun(&Motor::Resynchronise);
 }
 
 void FinishHoming() {
   for (Axis& axis : gRun.Axes()) {
-    axis.ramp.Decelerate();
+    FinishHomeChannel(axis);
     axis.move.CutShort();
   }
 }
@@ -120,7 +128,7 @@ bool EndHomingStep() {
   };
   if (undisturbed && !std::ranges::all_of(gRun.Axes(), hasStopped)) {
     std::ranges::for_each(gRun.Axes(), FeedRamp);
-    std::ranges::for_each(gRun.Axes(), FeedOffsetMove);
+    std::ranges::for_each(gRun.Axes(), StepHomeMove);
     return true;
   }
   AbortHoming();

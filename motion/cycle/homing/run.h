@@ -42,6 +42,7 @@ struct Axis {
   double fastSpeed = 0, slowSpeed = 0;  // pulses a tick
   int32_t offset = 0;                   // the home offset in pulses, with the motor's sign
 
+  bool onSensor = false;  // as of this step
   IndexWatch index, mirrorIndex;
   TravelRamp ramp;
   Progress progress;
@@ -58,7 +59,7 @@ struct Axis {
 // lock.
 struct Run {
   uint16_t card = 0;
-  HomeOrders orders{};
+  std::array<std::optional<int32_t>, kChannels> orders{};
   Pass pass = Pass::kOver;
 
   std::array<Axis, kChannels> axisStore;
@@ -77,8 +78,12 @@ bool StepFinalPass(Run& run);
 
 void BeginFinalPass(Run& run);
 
-// Queues the next pulses of the axis's ramp, or of its offset move, if there are any and the FIFO has room.
+// Queue the next pulses of the axis's ramp, or of its offset move, if there are any and the FIFO has room.
 void FeedRamp(Axis& axis);
-void FeedOffsetMove(Axis& axis);
+void StepHomeMove(Axis& axis);
+
+// The first lets a travelling axis decelerate, and may be repeated; the second halts it dead.
+void FinishHomeChannel(Axis& axis);
+void EndHomeChannel(Axis& axis);
 
 }  // namespace motion::homing

@@ -4,19 +4,22 @@
 namespace motion::homing {
 namespace {
 
+void ArmHomeIndex(Axis& axis) {
+  axis.index.Arm();
+  if (axis.HasMirror()) axis.mirrorIndex.Arm();
+}
+
 void BeginLeg(Axis& axis) {
   Progress& progress = axis.progress;
   const Leg& leg = progress.legs.front();
   progress.stopping = false;
   progress.wasOnSensor = false;
   axis.ramp.Run(axis.home.direction * leg.pace.heading, leg.pace.slow ? axis.slowSpeed : axis.fastSpeed);
-  if (leg.phase != Phase::kToIndex || axis.mode->StartsWithIndex()) return;
-  axis.index.Arm();
-  if (axis.HasMirror()) axis.mirrorIndex.Arm();
+  if (leg.phase == Phase::kToIndex && axis.mode->CountsIndex()) ArmHomeIndex(axis);
 }
 
 void BeginRoute(Axis& axis) {
-  const bool onDetour = axis.mode->detour == Detour::kAtLimitOrOnSensor && axis.motor.IsOnSensor();
+  const bool onDetour = axis.mode->detour == Detour::kAtLimitOrOnSensor && axis.onSensor;
   axis.progress = {.legs = onDetour ? DetourRoute() : axis.mode->Route(), .onDetour = onDetour};
   BeginLeg(axis);
 }
@@ -33,9 +36,8 @@ bool IsLimitAhead(const Axis& axis) {
 }
 
 bool HasLeftSensor(Axis& axis) {
-  const bool onSensor = axis.motor.IsOnSensor();
-  axis.progress.wasOnSensor |= onSensor;
-  return axis.progress.wasOnSensor && !onSensor;
+  axis.progress.wasOnSensor |= axis.onSensor;
+  return axis.progress.wasOnSensor && !axis.onSensor;
 }
 
 bool HasSeenIndexes(Axis& axis) {
@@ -47,7 +49,7 @@ bool HasSeenIndexes(Axis& axis) {
 bool HasArrived(Axis& axis) {
   switch (axis.progress.legs.front().phase) {
     case Phase::kToSensor:
-      return axis.motor.IsOnSensor();
+      return axis.onSensor;
     case Phase::kOffSensor:
       return HasLeftSensor(axis);
     case Phase::kToLimit:
@@ -66,9 +68,7 @@ void EndLeg(Axis& axis) {
   const Arrival arrival = axis.progress.legs.front().arrival;
   if (arrival == Arrival::kPass) return BeginNextLeg(axis);
   axis.progress.stopping = true;
-  if (arrival == Arrival::kStop) return axis.ramp.Decelerate();
-  axis.ramp.Halt();
-  axis.motor.Flush();
+  (arrival == Arrival::kStop ? FinishHomeChannel : EndHomeChannel)(axis);
 }
 
 // An axis that meets the limit switch on its first leg has already done the first leg of the detour.
@@ -99,6 +99,13 @@ bool IsAnyUnderWay(Run& run) {
 void FeedRamp(Axis& axis) {
   if (!axis.motor.HasRoom()) return;
   if (const int32_t pulses = axis.ramp.Next(); pulses != 0) axis.motor.Send(pulses);
+}
+
+void FinishHomeChannel(Axis& axis) { axis.ramp.Decelerate(); }
+
+void EndHomeChannel(Axis& axis) {
+  axis.ramp.Halt();
+  axis.motor.Flush();
 }
 
 bool StepTravel(Run& run) {
