@@ -365,8 +365,8 @@ MOVER_API int MOVER_CALL KOR_GetMaxPulseSpeed(uint32_t* limit0, uint32_t* limit1
                                               uint32_t* limit4, uint32_t* limit5, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetMaxPulseAcc(uint32_t* limit0, uint32_t* limit1, uint32_t* limit2, uint32_t* limit3,
                                             uint32_t* limit4, uint32_t* limit5, uint16_t card);
-/* Position-loop gains up to 16256; 64 by default. Above 127 only seven significant bits are kept. The setter waits for
- * the tick; in simulation it only stores. */
+/* Position-loop gains up to 16256; 64 by default. Above 127 only seven significant bits are kept, and 0 leaves the
+ * loop as it is. The setter waits for the tick; in simulation it only stores. */
 MOVER_API int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint16_t gain3, uint16_t gain4,
                                       uint16_t gain5, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetPGain(uint16_t* gain0, uint16_t* gain1, uint16_t* gain2, uint16_t* gain3,
@@ -870,7 +870,17 @@ MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
 MOVER_API int MOVER_CALL KOR_AbortGoHome(void);
 MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
 
-/* ---- The card's modules ---- */
+/* ---- The card's modules ----
+ *
+ * `channel` is 0..5, or 0..4 on a 4-axis card. A card that is not open gives KOR_ERR_NOT_RUNNING or KOR_ERR_ARGUMENT,
+ * an operation that the card refuses KOR_ERR_FAILED. A getter that fails leaves its variable alone.
+ *
+ * With moveri the tick carries out each call, which therefore takes up to a period, or gives KOR_ERR_TIMEOUT and has no
+ * effect; volts and gear rates are cut to five decimals.
+ *
+ * In simulation the analogue and remote functions succeed and, unless they say otherwise, write nothing. The others
+ * need a card and fail, but for the encoders' counts, gear rates and mirror offsets and what the tick samples. moveri
+ * reports success there for every call that is no getter, and carries out only the two that set simulated inputs. */
 
 /* What the extended interrupt routines are given. Every flag is 1 or 0. */
 typedef struct _LIO_INT_CONDITION_EX {
@@ -896,6 +906,165 @@ CHIPWAY_SIZE(_RIO_INT_CONDITION_EX, 10);
 CHIPWAY_OFFSET(_RIO_INT_CONDITION_EX, set[0].transfer, 4);
 CHIPWAY_SIZE(_ENC_INT_CONDITION_EX, 12);
 CHIPWAY_OFFSET(_ENC_INT_CONDITION_EX, index, 6);
+
+/* Encoders. A count is the chip's times the channel's gear rate, plus the offset that KOR_DefinePos has given it. */
+
+enum { KOR_LATCH_FIRST = 0, KOR_LATCH_EVERY = 1 };
+
+/* Clock divider of the input filter, 0..255. */
+MOVER_API int MOVER_CALL KOR_SetENCFilterClock(uint16_t divider, uint16_t card);
+/* 1, 2 or 4 counts a cycle. */
+MOVER_API int MOVER_CALL KOR_SetENCInputRate(uint16_t rate, uint16_t channel, uint16_t card);
+/* 1 after an init or a reset. ISA: 0, or 0.00001 to 21474 with either sign. */
+MOVER_API int MOVER_CALL KOR_SetENCGearRate(double rate, uint16_t channel, uint16_t card);
+/* Clears the counter and its offset, which is also taken off the position that KOR_GetCurPos reports. */
+MOVER_API int MOVER_CALL KOR_ClearENCCounter(uint16_t channel, uint16_t card);
+/* ISA: as of the last tick, which reads the channels that are axes of a group. In simulation: the pulses output. */
+MOVER_API int MOVER_CALL KOR_GetENCValue(int32_t* count, uint16_t channel, uint16_t card);
+/* When the counter is latched: a KOR_LATCH, and the sources of VARNO_ENC_SetTrigSource. */
+MOVER_API int MOVER_CALL KOR_SetENCLatchType(uint16_t type, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetENCLatchSource(uint16_t source, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetENCLatchValue(int32_t* count, uint16_t channel, uint16_t card);
+/* The latch of the channel's mirror less its own, each as of its last index interrupt, times the mirror's gear rate.
+ * KOR_ERR_FAILED when the channel has no mirror. */
+MOVER_API int MOVER_CALL KOR_GetENCMirrorOffset(int32_t* offset, uint16_t channel, uint16_t card);
+/* An interrupt at each index pulse. */
+MOVER_API int MOVER_CALL KOR_EnableENCIndexTrigger(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableENCIndexTrigger(uint16_t channel, uint16_t card);
+/* *active is 1 while the index input is active. */
+MOVER_API int MOVER_CALL KOR_GetENCIndexStatus(uint16_t* active, uint16_t channel, uint16_t card);
+/* An interrupt at a count, which is taken as signed. */
+MOVER_API int MOVER_CALL KOR_SetENCCompValue(uint32_t count, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableENCCompTrigger(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableENCCompTrigger(uint16_t channel, uint16_t card);
+
+/* Local inputs and outputs */
+
+/* The servo-on output; a 4-axis card has four. PCI: switching on first clears the position loop's error counter. */
+MOVER_API int MOVER_CALL KOR_SetServoOn(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetServoOff(uint16_t channel, uint16_t card);
+/* The position-ready output; disabled by the init. */
+MOVER_API int MOVER_CALL KOR_EnablePosReady(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisablePosReady(uint16_t card);
+/* *pressed is 1 or 0, as of the last tick. */
+MOVER_API int MOVER_CALL KOR_GetEmgcStopStatus(uint16_t* pressed, uint16_t card);
+/* The 28 local inputs. ISA: as last sampled (every 5 ms). */
+MOVER_API int MOVER_CALL KOR_GetLDIInputStatus(uint32_t* inputs, uint16_t card);
+/* Interrupts of the local inputs 0..6; type is a VARNO_EDGE value. */
+MOVER_API int MOVER_CALL KOR_SetLIOTriggerType(uint16_t type, uint16_t input, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableLIOTrigger(uint16_t input, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableLIOTrigger(uint16_t input, uint16_t card);
+/* The timer, with a period of 0..0xFFFFFF cycles of 40 MHz, and its interrupt. */
+MOVER_API int MOVER_CALL KOR_SetTimer(uint32_t cycles, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableTimer(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableTimer(uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableTimerTrigger(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableTimerTrigger(uint16_t card);
+/* The watchdog resets the card unless it is refreshed within `periods` of the timer. Its reset signal lasts for up to
+ * 0xFFFFFF `cycles` of 40 MHz. */
+MOVER_API int MOVER_CALL KOR_SetWatchDogTimer(uint16_t periods, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetWatchDogResetPeriod(uint32_t cycles, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableWatchDogTimer(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableWatchDogTimer(uint16_t card);
+MOVER_API int MOVER_CALL KOR_RefreshWatchDogTimer(uint16_t card);
+
+/* Analogue outputs, -10..10 V. KOR_ERR_CLOSED_LOOP for a channel in closed-loop control. */
+
+/* The conversion clock: a divider 0..255, or a rate, for which the divider is 20 / rate - 1 rounded down. */
+MOVER_API int MOVER_CALL KOR_SetDACClockDivider(uint16_t divider, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetDACUpdateRate(double rate, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetDACOutput(float volts, uint16_t channel, uint16_t card);
+/* In trigger mode the channel outputs this voltage when one of the sources of VARNO_DAC_SetTrigSource fires. */
+MOVER_API int MOVER_CALL KOR_SetDACTriggerOutput(float volts, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetDACTriggerSource(uint32_t sources, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableDACTriggerMode(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableDACTriggerMode(uint16_t channel, uint16_t card);
+/* Conversion for all channels; started by the init. It cannot be stopped while any is in closed-loop control. */
+MOVER_API int MOVER_CALL KOR_StartDACConv(uint16_t card);
+MOVER_API int MOVER_CALL KOR_StopDACConv(uint16_t card);
+
+/* Analogue inputs */
+
+enum { KOR_ADC_SINGLE = 0, KOR_ADC_CONTINUOUS = 1 };
+
+/* The conversion clock: a divider 0..255, or a rate, for which the divider is 10 / rate - 1 rounded down. */
+MOVER_API int MOVER_CALL KOR_SetADCClockDivider(uint16_t divider, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCUpdateRate(double rate, uint16_t card);
+/* VARNO_ADC_BIPOLAR or VARNO_ADC_UNIPOLAR. */
+MOVER_API int MOVER_CALL KOR_SetADCConvType(uint16_t type, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetADCConvType(uint16_t* type, uint16_t channel, uint16_t card);
+/* KOR_ADC_SINGLE converts the single channel once at each start, KOR_ADC_CONTINUOUS the enabled channels. */
+MOVER_API int MOVER_CALL KOR_SetADCConvMode(uint16_t mode, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCSingleChannel(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableADCConvChannel(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableADCConvChannel(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_StartADCConv(uint16_t card);
+MOVER_API int MOVER_CALL KOR_StopADCConv(uint16_t card);
+/* *working is 1 while the converter runs. */
+MOVER_API int MOVER_CALL KOR_GetADCWorkStatus(uint16_t* working, uint16_t card);
+/* The last conversion. In simulation it is the -10..10 V last given to the setter, which fails with cards. */
+MOVER_API int MOVER_CALL KOR_GetADCInput(float* volts, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCInput(float volts, uint16_t channel, uint16_t card);
+/* An interrupt after every conversion, and one after that of the tag channel. */
+MOVER_API int MOVER_CALL KOR_EnableADCConvTrigger(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableADCConvTrigger(uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCTagChannel(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableADCTagTrigger(uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableADCTagTrigger(uint16_t card);
+/* An interrupt when an input crosses a voltage, -5..5 (ISA: -10..10), with the VARNO_EDGE of `type`. The comparison
+ * ignores the 0..3 low bits of `mask`. */
+MOVER_API int MOVER_CALL KOR_SetADCCompValue(float volts, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetADCCompValue(float* volts, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCCompType(uint16_t type, uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetADCCompMask(uint16_t mask, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableADCCompTrigger(uint16_t channel, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableADCCompTrigger(uint16_t channel, uint16_t card);
+
+/* Remote I/O: sets 0 and 1, each with one slave of four 16-bit ports, 0..3 */
+
+/* The transfer clock: a divider 0..255, or a rate, for which the divider is 20 / rate - 1 rounded down. */
+MOVER_API int MOVER_CALL KOR_SetRIOClockDivider(uint16_t divider, uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetRIOUpdateRate(double rate, uint16_t set, uint16_t card);
+/* Words travel while both the set and its slave are enabled. */
+MOVER_API int MOVER_CALL KOR_EnableRIOSetControl(uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableRIOSetControl(uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableRIOSlaveControl(uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableRIOSlaveControl(uint16_t set, uint16_t card);
+/* *working is 1 or 0, and 1 in simulation. While transfers fail, the last two tell which side is at fault. */
+MOVER_API int MOVER_CALL KOR_GetRIOTransStatus(uint16_t* working, uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetRIOMasterStatus(uint16_t* working, uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetRIOSlaveStatus(uint16_t* working, uint16_t set, uint16_t card);
+/* In simulation the input is the word last given to the setter, which fails with cards. */
+MOVER_API int MOVER_CALL KOR_GetRIOInputValue(uint16_t* value, uint16_t set, uint16_t port, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetRIOInputValue(uint16_t value, uint16_t set, uint16_t port, uint16_t card);
+/* At once; see also KOR_QueueRIOOutputValue. The getter answers the value last set, and fails in simulation. */
+MOVER_API int MOVER_CALL KOR_SetRIOOutputValue(uint16_t value, uint16_t set, uint16_t port, uint16_t card);
+MOVER_API int MOVER_CALL KOR_GetRIOOutputValue(uint16_t* value, uint16_t set, uint16_t port, uint16_t card);
+/* Interrupts of a port's inputs; type is a VARNO_EDGE value. */
+MOVER_API int MOVER_CALL KOR_SetRIOTriggerType(uint16_t type, uint16_t set, uint16_t port, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableRIOInputTrigger(uint16_t set, uint16_t port, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableRIOInputTrigger(uint16_t set, uint16_t port, uint16_t card);
+/* An interrupt after 0..16 failed transfers; 16 counts as 15. */
+MOVER_API int MOVER_CALL KOR_SetRIOTransError(uint16_t count, uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_EnableRIOTransTrigger(uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_DisableRIOTransTrigger(uint16_t set, uint16_t card);
+
+/* Interrupt routines. They may be set before the init and stay over a close; null removes one, unless said. A routine
+ * runs on its card's interrupt thread with the library unlocked, and may make any call that waits for the tick. The
+ * tick itself waits for the routines of card 0, so keep those short. Where a module has both, the plain routine, which
+ * gets the module's record of chipway.h, is called first and the extended one, which gets the record above, second. */
+
+MOVER_API int MOVER_CALL KOR_SetLIORoutine(ISR_FUNCTION routine, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetLIORoutineEx(ISR_FUNCTION routine, uint16_t card);
+/* Bank 0 is channels 0..2, any other channels 3..5. The routine must not be null. */
+MOVER_API int MOVER_CALL KOR_SetENCRoutine(ISR_FUNCTION routine, int16_t bank, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetENCRoutineEx(ISR_FUNCTION routine, uint16_t card);
+/* The routine must not be null. */
+MOVER_API int MOVER_CALL KOR_SetADCRoutine(ISR_FUNCTION routine, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetRIORoutine(ISR_FUNCTION routine, uint16_t set, uint16_t card);
+MOVER_API int MOVER_CALL KOR_SetRIORoutineEx(ISR_FUNCTION routine, uint16_t card);
+/* When a position loop's error counter overflows. */
+MOVER_API int MOVER_CALL KOR_SetPCLRoutine(ISR_FUNCTION routine, uint16_t card);
 
 #ifdef __cplusplus
 }

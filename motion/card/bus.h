@@ -8,6 +8,11 @@ namespace motion {
 struct BusTraits {
   // The exported readers answer from what the tick has sampled, and leave the card to the tick.
   bool readersUseCache;
+  // Three module wrappers test an argument at the first step that can, instead of after the state of the system or
+  // card.
+  bool wrappersCheckEarly;
+  // The range of the bipolar analogue inputs.
+  float mostCompareVolts;
 };
 
 extern const BusTraits kBus;

@@ -1,18 +1,17 @@
 // The gains of the position loops. The chip takes a gain as seven bits and a shift.
 #pragma once
 
-#include "motion/core/dimensions.h"
+#include <cstdint>
 
 namespace motion {
 
-inline constexpr uint16_t kMostGainMantissa = 127;
-inline constexpr uint16_t kMostGain = kMostGainMantissa << 7;
-
-// Written by start-up, by KOR_SetPGain and by its request; guarded by the system lock.
-inline constinit PerChannel<uint16_t> gGains{};
+// All under the system lock, for channels 0..5.
 
 // Makes every gain the default.
 void ResetGains();
+// False for a gain that is too large for the chip.
+bool StorePGain(uint16_t gain, uint16_t channel, uint16_t card);
+uint16_t GetStoredPGain(uint16_t channel, uint16_t card);
 
 // Sends a card's gains to its chip, and rounds the stored ones down to what the chip then uses.
 bool ProgramGains(uint16_t card);

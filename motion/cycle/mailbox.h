@@ -19,7 +19,8 @@ void RunCardRequest();
 // results are those of PostCardRequest. Either pci/ or isa/ defines it.
 int SubmitModuleRequest(CardRequest request);
 
-inline int RunAtOnce(const CardRequest& request) { return ExecuteCardRequest(request) ? KOR_OK : KOR_ERR_FAILED; }
+constexpr int ResultOf(bool done) { return done ? KOR_OK : KOR_ERR_FAILED; }
+inline int RunAtOnce(const CardRequest& request) { return ResultOf(ExecuteCardRequest(request)); }
 
 inline int DisablePosReady(uint16_t card) { return SubmitModuleRequest({.code = REQ_DISABLE_POS_READY, .card = card}); }
 

@@ -2,7 +2,7 @@
 
 namespace motion {
 
-const BusTraits kBus = {.readersUseCache = true};
+const BusTraits kBus = {.readersUseCache = true, .wrappersCheckEarly = true, .mostCompareVolts = 10};
 
 bool OpenCard(const _CARD_ENTRY& entry, const CardRoutines& r, uint16_t card) {
   if (entry.type != CARD_ISA_4AXIS && entry.type != CARD_ISA_6AXIS) return true;

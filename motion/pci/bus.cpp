@@ -2,7 +2,7 @@
 
 namespace motion {
 
-const BusTraits kBus = {.readersUseCache = false};
+const BusTraits kBus = {.readersUseCache = false, .wrappersCheckEarly = false, .mostCompareVolts = 5};
 
 bool OpenCard(const _CARD_ENTRY& entry, const CardRoutines& r, uint16_t card) {
   if (entry.type != CARD_PCI_4AXIS && entry.type != CARD_PCI_6AXIS) return true;

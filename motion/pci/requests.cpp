@@ -6,7 +6,7 @@ namespace motion {
 
 int SubmitModuleRequest(CardRequest request) {
   if (request.code != REQ_SET_SERVO_ON) return RunAtOnce(request);
-  return SetCardServoOn(request.unit, request.card) ? KOR_OK : KOR_ERR_FAILED;
+  return ResultOf(SetCardServoOn(request.unit, request.card));
 }
 
 }  // namespace motion
