@@ -1,13 +1,25 @@
 // The checks with which the exports begin. Each guard takes the system lock, tests what its name says and then runs
-// the export's own part, or returns the error code in the export's result type.
+// the export's own part, or returns the error code in that part's result type.
 #pragma once
 
-#include <type_traits>
+#include <array>
 
 #include "motion/core/lock.h"
 #include "motion/core/system.h"
+#include "motion/cycle/flow.h"
+#include "motion/cycle/groups.h"
+#include "motion/kernel/manager.h"
 
 namespace motion {
+
+// The three records of an open group.
+struct Group {
+  _GROUP_HW_STATE& hw;
+  CMotionGroup& kernel;
+  _GROUP_PROFILE& profile;
+
+  explicit Group(_GROUP_HW_STATE& record) : hw(record), kernel(KernelOf(record)), profile(ProfileOf(record)) {}
+};
 
 template <class Body>
 auto WhenRunning(Body body) -> decltype(body() + 0) {
@@ -15,5 +27,86 @@ auto WhenRunning(Body body) -> decltype(body() + 0) {
   if (!IsSystemRunning()) return KOR_ERR_NOT_RUNNING;
   return body();
 }
+
+template <class Body>
+auto WithGroup(uint16_t group, Body body) {
+  return WhenRunning([&]() -> decltype(body(std::declval<Group>()) + 0) {
+    _GROUP_HW_STATE* hw = FindGroupHw(group);
+    if (!hw) return KOR_ERR_NO_GROUP;
+    return body(Group(*hw));
+  });
+}
+
+// For an export that cannot fail once it has its group.
+template <class Body>
+int ChangeGroup(uint16_t group, Body body) {
+  return WithGroup(group, [&](Group g) {
+    body(g);
+    return KOR_OK;
+  });
+}
+
+// The same for a group that is not in error.
+template <class Body>
+int ChangeSoundGroup(uint16_t group, Body body) {
+  return WithGroup(group, [&](Group g) {
+    if (HasGroupError(g.hw)) return KOR_ERR_FAILED;
+    body(g);
+    return KOR_OK;
+  });
+}
+
+// The body also gets the slot, which is mapped.
+template <class Body>
+int WithSlot(uint16_t group, uint32_t axis, Body body) {
+  return WithGroup(
+      group, [&](Group g) -> int { return g.hw.IsSlotMapped(axis) ? body(g, g.hw.slots[axis]) : +KOR_ERR_NO_GROUP; });
+}
+
+// Why the group takes no new motion now, or KOR_OK.
+inline int CheckReady(const Group& g) {
+  if (HasGroupError(g.hw)) return KOR_ERR_FAILED;
+  return g.hw.resyncMask != 0 || IsAbortPending(g.hw) ? KOR_ERR_PENDING : KOR_OK;
+}
+
+// Writes `value(g, slot)` through each pointer that is not null: for every slot, or only for the mapped ones.
+enum class Slots { kAll, kMapped };
+
+template <class T, class Value>
+int ReportSlots(uint16_t group, Slots which, const PerSlot<T*>& out, Value value) {
+  return ChangeGroup(group, [&](Group g) {
+    for (const Slot& slot : g.hw.slots) {
+      if (out[slot.number] && (which == Slots::kAll || slot.IsMapped()))
+        *out[slot.number] = static_cast<T>(value(g, slot));
+    }
+  });
+}
+
+// Writes `value(g)` through a pointer that must not be null.
+template <class T, class Value>
+int Report(uint16_t group, T* out, Value value) {
+  return WithGroup(group, [&](Group g) {
+    if (!out) return KOR_ERR_ARGUMENT;
+    *out = static_cast<T>(value(g));
+    return KOR_OK;
+  });
+}
+
+// Stores the speed's magnitude, within the system's maximum, and returns it; or KOR_ERR_ARGUMENT.
+inline double StoreSpeed(double& stored, double speed, bool inRange) {
+  return inRange && std::isfinite(speed) ? stored = std::min(std::abs(speed), gGroupSettings.sysMaxSpeed)
+                                         : +KOR_ERR_ARGUMENT;
+}
+
+// Stores a channel of an open card, or none for a channel above 5. Returns the group that has it, or KOR_ERR_ARGUMENT.
+inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card) {
+  stored = {card, channel < kChannels ? static_cast<int32_t>(channel) : kUnused};
+  const ChannelOwner owner = FindGroupOfChannel(card, channel);
+  return owner.hw && owner.slot->IsMapped() ? owner.hw->group : KOR_ERR_ARGUMENT;
+}
+
+inline bool IsPtPPercent(double percent) { return percent > 0 && percent * kPercent <= 1; }
+
+inline bool IsChannelOfOpenCard(uint16_t channel, uint16_t card) { return channel < kChannels && IsCardOpen(card); }
 
 }  // namespace motion

@@ -21,10 +21,12 @@ struct CardRoutines {
   ISR_FUNCTION dda, enc012, enc345, enc678, rio0, rio1, adc, lio, pcl;
 };
 
+bool IsOnThisBus(const _CARD_ENTRY& entry);
+
 // Opens a card of the list in the driver library. A card of the other bus is passed over, which is no failure.
 bool OpenCard(const _CARD_ENTRY& entry, const CardRoutines& routines, uint16_t card);
 
 // The bus's own settings, after the reset of all modules.
-void SetUpCardBus(const _SYSTEM_PARAM& param, uint16_t card);
+bool SetUpCardBus(const _SYSTEM_PARAM& param, uint16_t card);
 
 }  // namespace motion

@@ -13,69 +13,69 @@ constexpr uint16_t kEncoderRate = 4;
 constexpr uint16_t kEncoderFilterDivider = 10;
 constexpr uint16_t kRioDivider = 19;
 constexpr uint16_t kConverterDivider = 9;
-constexpr uint16_t kClosedLoopPulseWidth = 2;
+constexpr int32_t kClosedLoopPulseWidth = 2;
+constexpr int32_t kWidestPulse = 2047;
 
-void ProgramEncoder(uint16_t channel, uint16_t card) {
+bool ProgramEncoder(uint16_t channel, uint16_t card) {
   const EncoderPart& encoder = GetAxisEncoderConfig(card, channel);
-  VARNO_ENC_SetInputType(channel, encoder.type, card);
-  ProgramCardEncInputRate(channel, encoder.rate, card);
-  (encoder.invertA ? VARNO_ENC_EnableInAInverse : VARNO_ENC_DisableInAInverse)(channel, card);
-  (encoder.invertB ? VARNO_ENC_EnableInBInverse : VARNO_ENC_DisableInBInverse)(channel, card);
-  (encoder.invertC ? VARNO_ENC_EnableInCInverse : VARNO_ENC_DisableInCInverse)(channel, card);
-  (encoder.swapAB ? VARNO_ENC_EnableInABSwap : VARNO_ENC_DisableInABSwap)(channel, card);
+  return VARNO_ENC_SetInputType(channel, encoder.type, card) && ProgramCardEncInputRate(channel, encoder.rate, card) &&
+         (encoder.invertA ? VARNO_ENC_EnableInAInverse : VARNO_ENC_DisableInAInverse)(channel, card) &&
+         (encoder.invertB ? VARNO_ENC_EnableInBInverse : VARNO_ENC_DisableInBInverse)(channel, card) &&
+         (encoder.invertC ? VARNO_ENC_EnableInCInverse : VARNO_ENC_DisableInCInverse)(channel, card) &&
+         (encoder.swapAB ? VARNO_ENC_EnableInABSwap : VARNO_ENC_DisableInABSwap)(channel, card);
 }
 
-void ProgramOutput(uint16_t channel, uint16_t card) {
+bool PreparePositionLoop(uint16_t channel, uint16_t card) {
+  return VARNO_PCL_ClearErrorCounter(channel, card) && VARNO_PCL_SetScaleGain(channel, kDefaultGain, 0, card) &&
+         VARNO_PCL_EnableOverflowInt(channel, card) && VARNO_PCL_EnableErrorCounter(channel, card);
+}
+
+bool ProgramOutput(uint16_t channel, uint16_t card) {
   const MachinePart& machine = GetAxisMacParam(card, channel);
   const bool closedLoop = IsClosedLoop(card, channel);
-  VARNO_DDA_SetOutputFormat(channel, machine.pulseFormat, card);
-  VARNO_DDA_SetPulseWidth(channel, closedLoop ? kClosedLoopPulseWidth : machine.pulseWidth, card);
-  if (closedLoop) {
-    VARNO_PCL_ClearErrorCounter(channel, card);
-    VARNO_PCL_SetScaleGain(channel, kDefaultGain, 0, card);
-    VARNO_PCL_EnableOverflowInt(channel, card);
-    VARNO_PCL_EnableErrorCounter(channel, card);
-  }
-  VARNO_DAC_SetCmdSource(channel, closedLoop ? kDacFromLoop : kDacFromCaller, card);
-  SetCardDacClockDivider(kConverterDivider, card);
-  StartCardDacConv(card);
-  if (closedLoop) VARNO_PCL_StartControl(card);
+  const uint16_t width = closedLoop ? kClosedLoopPulseWidth : std::min(machine.pulseWidth, kWidestPulse);
+  return VARNO_DDA_SetOutputFormat(channel, machine.pulseFormat, card) &&
+         VARNO_DDA_SetPulseWidth(channel, width, card) && (!closedLoop || PreparePositionLoop(channel, card)) &&
+         VARNO_DAC_SetCmdSource(channel, closedLoop ? kDacFromLoop : kDacFromCaller, card) &&
+         SetCardDacClockDivider(kConverterDivider, card) && StartCardDacConv(card) &&
+         (!closedLoop || VARNO_PCL_StartControl(card));
+}
+
+bool ProgramCard(uint16_t card) {
+  const int channels = GetCardChannelCount(card);
+  bool done = true;
+  for (int channel = 0; channel < channels; ++channel)
+    done &= ProgramEncoder(channel, card) && ProgramOutput(channel, card);
+  return ProgramEncoder(channels, card) && done;  // the extra encoder channel
 }
 
 }  // namespace
 
 double SetUpCard(uint16_t card, double period) {
-  VARNO_ResetModule(RESET_ALL, card);
-  SetUpCardBus(gSystem.param, card);
-  VARNO_LIO_EnablePulseDAC(card);
-  for (uint16_t channel = 0; channel < kChannels; ++channel) SetCardServoOff(channel, card);
-  for (uint16_t channel = 0; channel < kChannels; ++channel) {
-    VARNO_DDA_EnablePulseCounter(channel, card);
-    VARNO_DDA_EnableOutputChannel(channel, card);
+  bool done = VARNO_ResetModule(RESET_ALL, card) && SetUpCardBus(gSystem.param, card) && VARNO_LIO_EnablePulseDAC(card);
+  for (int axis = 0; axis < GetCardAxisCount(card); ++axis) done = done && SetCardServoOff(axis, card);
+  for (int channel = 0; channel < kChannels; ++channel) {
+    done = done && VARNO_DDA_EnablePulseCounter(channel, card) && VARNO_DDA_EnableOutputChannel(channel, card);
   }
   const double realised = VARNO_DDA_AuxSetTime(static_cast<float>(period), kDdaRangeCode, card);
-  for (int channel = 0; channel < GetCardChannelCount(card); ++channel)
-    SetCardEncInputRate(channel, kEncoderRate, card);
-  SetCardEncFilterClock(kEncoderFilterDivider, card);
-  for (const uint16_t set : {0, 1}) SetCardRioClockDivider(set, kRioDivider, card);
-  SetCardAdcClockDivider(kConverterDivider, card);
-  return realised;
+  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+    done = done && SetCardEncInputRate(channel, kEncoderRate, card);
+  }
+  done = done && SetCardEncFilterClock(kEncoderFilterDivider, card) && SetCardRioClockDivider(0, kRioDivider, card) &&
+         SetCardRioClockDivider(1, kRioDivider, card) && SetCardAdcClockDivider(kConverterDivider, card);
+  return done ? realised : 0;
 }
 
-void ApplyAxisParams() {
+bool ApplyAxisParams() {
+  bool done = true;
   for (int card = 0; card < kCards; ++card) {
-    const int channels = GetCardChannelCount(card);
     for (int channel = 0; channel < kChannels; ++channel) {
       _AXIS_PARAM& row = gAxisRows[card][channel];
-      row.factor = channel < channels ? row.machine.PulsesPerUnit() : 0;
+      row.factor = channel < GetCardChannelCount(card) ? row.machine.PulsesPerUnit() : 0;
     }
-    if (IsSimulation() || channels == 0) continue;
-    for (int channel = 0; channel < channels; ++channel) {
-      ProgramEncoder(channel, card);
-      ProgramOutput(channel, card);
-    }
-    ProgramEncoder(channels, card);  // the extra encoder channel
+    if (!IsSimulation() && IsCardOpen(card) && IsOnThisBus(gSystem.param.cards[card])) done &= ProgramCard(card);
   }
+  return done;
 }
 
 void ShutDownCard(uint16_t card) {

@@ -9,8 +9,8 @@ namespace motion {
 // that the card realises for the one asked for, or 0.
 double SetUpCard(uint16_t card, double period);
 
-// Puts the rows in force: the factors in both modes, the registers in card mode.
-void ApplyAxisParams();
+// Puts the rows in force: the factors in both modes, the registers in card mode. False when a card does not take them.
+bool ApplyAxisParams();
 
 // Waits for the card's interrupt thread, so the system lock must not be held.
 void ShutDownCard(uint16_t card);

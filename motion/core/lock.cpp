@@ -25,24 +25,25 @@ void LockAsTick() {
   gTickWaits.store(false, std::memory_order_relaxed);
 }
 
+void Lock(SystemGuard::Priority priority) { priority == SystemGuard::Priority::kTick ? LockAsTick() : LockAsCaller(); }
+
 }  // namespace
 
 SystemGuard::SystemGuard(Priority priority) {
-  if (tDepth++ > 0) return;
-  priority == Priority::kTick ? LockAsTick() : LockAsCaller();
+  if (tDepth++ == 0) Lock(priority);
 }
 
 SystemGuard::~SystemGuard() {
   if (--tDepth == 0) gMutex->unlock();
 }
 
-SystemRelease::SystemRelease() {
+SystemRelease::SystemRelease(SystemGuard::Priority priority) : priority_(priority) {
   tDepth = 0;
   gMutex->unlock();
 }
 
 SystemRelease::~SystemRelease() {
-  LockAsCaller();
+  Lock(priority_);
   tDepth = 1;
 }
 

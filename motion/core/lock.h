@@ -19,10 +19,13 @@ class SystemGuard {
 // Lets go of the lock for a while; anything may have changed afterwards. Not when IsInsideProcedure.
 class SystemRelease {
  public:
-  SystemRelease();
+  explicit SystemRelease(SystemGuard::Priority priority = SystemGuard::Priority::kCaller);
   SystemRelease(const SystemRelease&) = delete;
   SystemRelease& operator=(const SystemRelease&) = delete;
   ~SystemRelease();
+
+ private:
+  SystemGuard::Priority priority_;
 };
 
 // For an export that holds the lock: whether it was called by a caller's procedure in the middle of the library's own

@@ -30,7 +30,8 @@ void ServiceDeferredRequests(_GROUP_HW_STATE& hw);
 
 // These wait for the tick.
 void ClearGroupErrors(int group);
-// Stops everything, calls `whileStopped` if there is one, and resets the groups and the system. A KOR_ERR code or 0.
-int ResetMotion(void (*whileStopped)());
+// Stops everything and has the tick reset it. With `applyParams` the rows come into force in between. Returns KOR_OK or
+// a KOR_ERR code.
+int ResetMotion(bool applyParams);
 
 }  // namespace motion

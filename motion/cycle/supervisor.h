@@ -38,11 +38,11 @@ bool IsSystemRequestRaised(_SYSTEM_REQUEST request);
 // From the request to home until the system is idle again. No group starts a command meanwhile.
 bool IsHomingUnderWay();
 
-// Asks for ResetSystemState, in whatever state the system is. The request stands until it has been carried out.
+// Asks for ResetSystemState at the next step, in whatever state the system is. No group moves meanwhile.
 void RequestSystemReset();
 bool IsSystemResetPending();
 
-// Empties the FIFOs, makes every channel's position 0 and the system idle. The kernel must be reset with it.
+// Empties the FIFOs and the queues, clears the errors, makes every position 0 and the system idle.
 void ResetSystemState();
 
 // How many commands may wait in a FIFO now.

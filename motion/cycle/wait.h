@@ -19,19 +19,19 @@ bool IsCallbackRunning();  // on this thread
 
 void SleepMs(int32_t ms);
 
-// Both are called with the system lock and let go of it while they sleep, so any group may be gone afterwards. They
-// return false when waiting is of no use: the system has been closed, or the export was called by a procedure.
-bool WaitOneCycle();      // in a routine: one supervisor step
-bool StepGroupOrSleep();  // in a routine: one step of the groups and of the supervisor
+// Called with the system lock. In a routine it runs one supervisor step; otherwise it sleeps without the lock, so any
+// group may be gone afterwards. False when waiting is of no use: the system has been closed, or the export was called
+// by a procedure.
+bool WaitOneCycle();
 
 // How many such rounds an export waits.
 int32_t WaitRounds();
 
 // Waits until `done`, which is tested with the system lock held. False when it never was.
 template <class Condition>
-bool WaitForTick(Condition done, bool (*wait)() = WaitOneCycle) {
+bool WaitForTick(Condition done) {
   for (int32_t rounds = WaitRounds(); !done(); --rounds) {
-    if (rounds == 0 || !wait()) return done();
+    if (rounds == 0 || !WaitOneCycle()) return done();
   }
   return true;
 }

@@ -16,10 +16,11 @@ struct ChannelOutput {
   int64_t planned = 0;   // the same before smoothing; absolute targets are measured against it
 
   // With the axis's sign:
-  double commanded = 0;      // the last target in pulses, fraction included
-  double commandedStep = 0;  // how far that lay from the one before
-  int32_t lastSent = 0;      // the last tick's pulses, compensation included
-  int32_t correction = 0;    // the compensation that has been sent in all
+  double commanded = 0;        // the last target in pulses, fraction included
+  double commandedStep = 0;    // how far that lay from the one before
+  double commandedTravel = 0;  // the sum of those steps, which defining a position does not disturb
+  int32_t lastSent = 0;        // the last tick's pulses, compensation included
+  int32_t correction = 0;      // the compensation that has been sent in all
 
   int32_t stock = 0;                          // commands in the card's FIFO
   const _COMP_PARAM* compensation = nullptr;  // the table in force

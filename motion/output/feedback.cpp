@@ -47,6 +47,7 @@ OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
   OutputFault fault;
   for (const Slot* slot : hw.Driven()) {
     UpdateChannelStock(hw.card, slot->channel);
+    if (IsCardChannelValid(hw.card, slot->mirror)) UpdateChannelStock(hw.card, slot->mirror);
     const int64_t before = slot->counters->outputCount;
     TakeEncoderCount(*slot->counters, ReadCounters(hw, *slot));
     const int64_t moved = Wrap(slot->counters->outputCount - before);

@@ -41,7 +41,7 @@ ChannelOwner FindGroupOfChannel(uint32_t card, uint32_t channel) {
 int AllocateGroup(uint32_t card, const PerSlot<int32_t>& channels) {
   if (card >= kCards || !AreChannelsFree(card, channels)) return KOR_ERR_ARGUMENT;
   GroupHwTable& table = *gGroupHw;
-  const auto record = std::ranges::find(table.records, nullptr);
+  const auto record = std::find(table.records.begin(), table.records.end(), nullptr);
   if (record == table.records.end()) return KOR_ERR_NO_FREE_GROUP;
   std::unique_ptr<_GROUP_HW_STATE> hw(new (std::nothrow) _GROUP_HW_STATE);
   if (!hw || !hw->tickTargets.Allocate(kTickQueueSize)) return KOR_ERR_NO_FREE_GROUP;

@@ -58,6 +58,11 @@ struct Slot {
 
   bool movingNegative = false;  // the direction of the last pulses, which picks the compensation table
   int32_t dryPulses = 0;        // counted but not sent in this dry run, with the motor's sign
+  struct {
+    double coordinate = 0;
+    int32_t correction = 0;
+    bool movingNegative = false;
+  } beforeDryRun;
 
   int32_t trackErrorLimit = kNoLimit;  // these three in pulses
   int32_t inPosTolerance = kNoLimit;

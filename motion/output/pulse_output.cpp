@@ -17,6 +17,7 @@ int32_t AdvancePlan(const Slot& slot, const _TICK_TARGET& target) {
   const double commanded = absolute ? value * slot.pulsesPerUnit : output.commanded + value;
   const int32_t delta = absolute ? Saturate(WholePulses(commanded) - output.planned * slot.motorSign) : Truncate(value);
   output.commandedStep = commanded - output.commanded;
+  output.commandedTravel += output.commandedStep;
   output.commanded = commanded;
   output.planned += delta * slot.motorSign;
   return delta;
@@ -135,7 +136,7 @@ void JogMirrorChannels(_GROUP_HW_STATE& hw, int32_t pulses) {
   for (const Slot& slot : hw.slots) {
     // The empty command lets the group's stock show that something is on its way.
     if (slot.IsDriven()) SendChannelPulses(hw.card, slot.channel, 0);
-    if (HasMirror(hw, slot)) SendChannelPulses(hw.card, slot.mirror, pulses);
+    if (HasMirror(hw, slot) && !IsSimulation()) SendChannelPulses(hw.card, slot.mirror, pulses);
   }
   hw.stockState = _GROUP_HW_STATE::kStockLinger;
 }

@@ -1,4 +1,4 @@
-// The system's one spindle, and the travel of the channels that a group may follow: a spindle or a handwheel.
+// The system's one spindle, whose drive may take a voltage rather than pulses.
 #pragma once
 
 #include "motion/output/group_hw.h"
@@ -26,22 +26,5 @@ bool ApplySpindleMode(bool direct, double fullScale, double minimum);
 
 // Sets the spindle's analogue output from its last commanded step.
 void OutputSpindleVoltage();
-
-// Encoder counts as user units.
-inline double CountsToUnits(ChannelAddress address, int64_t counts) {
-  const double factor = GetAxisConvFactor(address.card, address.channel);
-  return factor != 0 ? static_cast<double>(counts) / factor : 0;
-}
-
-// These three are in user units. The first has no fixed origin: only its differences mean something.
-inline double GetEncoderTravel(ChannelAddress address) {
-  return CountsToUnits(address, gCounters[address.card][address.channel].encoderTravel);
-}
-inline double GetEncoderStepTravel(ChannelAddress address) {
-  return CountsToUnits(address, gCounters[address.card][address.channel].encoderStep);
-}
-inline double GetCommandTravel(const Slot& slot) {
-  return slot.IsDriven() ? slot.output->commanded / slot.pulsesPerUnit : 0;
-}
 
 }  // namespace motion

@@ -1,0 +1,116 @@
+// Exports: jogging and the handwheel.
+#include "motion/api/submit.h"
+#include "motion/output/feedback.h"
+
+using namespace motion;
+
+namespace {
+
+constexpr int32_t kMostJogPulses = 2048;
+
+int JogBy(const Group& g, const Slot& slot, double distance, double percent) {
+  if (!IsPtPPercent(percent) || !std::isfinite(distance)) return KOR_ERR_ARGUMENT;
+  g.profile.ptpPercent = percent;
+  if (const int refusal = CheckReady(g)) return refusal;
+  _COMMAND_RECORD command = NewMove(g, CMD_PTP, SlotBit(slot.number));
+  command.flags &= ~CMDF_ABSOLUTE;
+  command.target[slot.number] = distance;
+  return SubmitCommand(g, command);
+}
+
+// Why pulses cannot go out past the queue now, or KOR_OK.
+int CheckPulseJog(const Group& g, int32_t pulses) {
+  if (pulses < -kMostJogPulses || pulses > kMostJogPulses) return KOR_ERR_ARGUMENT;
+  if (!IsCardOpen(g.hw.card)) return KOR_ERR_NOT_RUNNING;
+  if (GetMotionStatus(g.hw) != KOR_STATUS_STOPPED) return KOR_ERR_NOT_STOPPED;
+  return HasGroupError(g.hw) ? KOR_ERR_FAILED : KOR_OK;
+}
+
+// As many of the pulses as stay within the travel limit ahead.
+int64_t LimitPulses(const Group& g, const Slot& slot, int64_t pulses) {
+  const MachinePart& machine = GetAxisMacParam(g.hw.card, slot.channel);
+  const double limit = pulses > 0 ? machine.positiveLimit : machine.negativeLimit;
+  const int64_t room = WholePulses(limit * slot.pulsesPerUnit) - slot.output->position * slot.motorSign;
+  return pulses > 0 ? std::clamp<int64_t>(room, 0, pulses) : std::clamp<int64_t>(room, pulses, 0);
+}
+
+void PostMpgRequest(const Group& g, uint32_t mask) {
+  PostImmediateRequest(g.kernel, {.code = IREQ_MPG_SERVICE,
+                                  .value = g.profile.feedSpeed,
+                                  .argument = mask,
+                                  .accTicks = g.profile.mpgAcc.ticks,
+                                  .decTicks = g.profile.mpgDec.ticks});
+}
+
+}  // namespace
+
+int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t axis, uint16_t group) {
+  return WithSlot(group, axis, [&](Group g, const Slot& slot) { return JogBy(g, slot, distance, percent); });
+}
+
+int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group) {
+  return WithSlot(group, axis, [&](Group g, const Slot& slot) -> int {
+    if (direction != 1 && direction != -1) return KOR_ERR_ARGUMENT;
+    const MachinePart& machine = GetAxisMacParam(g.hw.card, slot.channel);
+    const double limit = direction > 0 ? machine.positiveLimit : machine.negativeLimit;
+    const double distance = limit - PulsesToAxisUnits(slot, slot.output->position);
+    // An axis that is already beyond the limit stays: it must not move against the key that is pressed.
+    return JogBy(g, slot, distance * direction > 0 ? distance : 0, percent);
+  });
+}
+
+int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group) {
+  return WithSlot(group, axis, [&](Group g, Slot& slot) -> int {
+    if (const int refusal = CheckPulseJog(g, pulses)) return refusal;
+    const int64_t allowed = slot.IsDriven() ? LimitPulses(g, slot, pulses) : 0;
+    if (allowed == 0) return KOR_OK;
+    _TICK_TARGET target = {_TICK_TARGET::kPulses, {}};
+    target.values[axis] = static_cast<double>(allowed);
+    g.hw.tickTargets.Put(target);
+    g.hw.tickTargets.Put({_TICK_TARGET::kPulses, {}});
+    g.hw.resyncMask |= SlotBit(axis);  // the kernel takes the new position over
+    return KOR_OK;
+  });
+}
+
+int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group) {
+  return WithSlot(group, axis, [&](Group g, const Slot&) {
+    const int refusal = CheckPulseJog(g, pulses);
+    if (refusal == KOR_OK && pulses != 0) JogMirrorChannels(g.hw, pulses);
+    return refusal;
+  });
+}
+
+int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card) {
+  return WhenRunning([&]() -> int {
+    _GROUP_HW_STATE* hw = FindGroupHw(group);
+    if (!hw || !IsCardValid(card)) return KOR_ERR_ARGUMENT;
+    return StoreChannel(hw->handwheel, channel, card);
+  });
+}
+
+int MOVER_CALL KOR_MPG_SERVICE(uint16_t group, uint32_t mask) {
+  return WithGroup(group, [&](Group g) {
+    if (const int refusal = mask != 0 ? CheckReady(g) : KOR_OK) return refusal;
+    PostMpgRequest(g, mask & kAllSlots);
+    return static_cast<int>(mask & kAllSlots);
+  });
+}
+
+int MOVER_CALL KOR_Mpg(uint16_t group, uint32_t mask) { return KOR_MPG_SERVICE(group, mask); }
+int MOVER_CALL KOR_MpgX(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_X); }
+int MOVER_CALL KOR_MpgY(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Y); }
+int MOVER_CALL KOR_MpgZ(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Z); }
+int MOVER_CALL KOR_MpgU(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_U); }
+int MOVER_CALL KOR_MpgV(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_V); }
+int MOVER_CALL KOR_MpgW(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_W); }
+int MOVER_CALL KOR_MpgXY(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_X | KOR_AXIS_Y); }
+int MOVER_CALL KOR_MpgYZ(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Y | KOR_AXIS_Z); }
+int MOVER_CALL KOR_MpgZX(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Z | KOR_AXIS_X); }
+
+int MOVER_CALL KOR_AbortMpg(uint16_t group) {
+  return ChangeGroup(group, [](Group g) {
+    if (g.kernel.handwheel || IsMpgModeWanted(g.kernel)) g.kernel.requests.abortAtRest = true;
+    PostMpgRequest(g, 0);
+  });
+}

@@ -1,0 +1,133 @@
+#include "motion/cycle/flow.h"
+
+#include "motion/card/setup.h"
+#include "motion/core/lock.h"
+#include "motion/cycle/groups.h"
+#include "motion/cycle/positions.h"
+#include "motion/cycle/supervisor.h"
+#include "motion/cycle/wait.h"
+#include "motion/kernel/executors.h"
+#include "motion/kernel/manager.h"
+#include "motion/output/feedback.h"
+
+namespace motion {
+namespace {
+
+bool IsSettled(const _GROUP_HW_STATE& hw) { return !hw.HasPendingOutput() && AreChannelsInPosition(hw); }
+
+}  // namespace
+
+int GetRestStatus(const _GROUP_HW_STATE& hw) {
+  const CMotionGroup& kernel = KernelOf(hw);
+  if (IsHomingUnderWay() || !kernel.atRest) return KOR_STATUS_MOVING;
+  if (kernel.state == GroupState::kIdle && kernel.queue.IsEmpty() && (HasGroupError(hw) || IsSettled(hw)))
+    return KOR_STATUS_STOPPED;
+  if (kernel.state == GroupState::kHeld && !kernel.requests.resume && IsSettled(hw)) return KOR_STATUS_HELD;
+  return KOR_STATUS_MOVING;
+}
+
+int GetMotionStatus(const _GROUP_HW_STATE& hw) {
+  const CMotionGroup& kernel = KernelOf(hw);
+  if (kernel.handwheel) return KOR_STATUS_HANDWHEEL;
+  if (IsHomingUnderWay() || !kernel.atRest) return KOR_STATUS_MOVING;
+  if (kernel.state == GroupState::kRunning && kernel.command.code == CMD_DELAY) return KOR_STATUS_DWELL;
+  if (kernel.IsIdleOrHeld() && IsMpgRequestPending(kernel)) return KOR_STATUS_HANDWHEEL;
+  if (kernel.state == GroupState::kIdle && kernel.singleBlock) {
+    const bool starting = kernel.requests.runOneBlock && !kernel.queue.IsEmpty();
+    return !starting && (HasGroupError(hw) || IsSettled(hw)) ? KOR_STATUS_BLOCK_END : KOR_STATUS_MOVING;
+  }
+  return GetRestStatus(hw);
+}
+
+bool IsGroupStopped(const _GROUP_HW_STATE& hw) {
+  const int status = GetMotionStatus(hw);
+  return (status == KOR_STATUS_STOPPED || status == KOR_STATUS_BLOCK_END) && !hw.HasPendingOutput();
+}
+
+bool HasGroupError(const _GROUP_HW_STATE& hw) {
+  return hw.error != kNoHardwareError || KernelOf(hw).error != kNoKernelError;
+}
+
+bool IsAbortPending(const _GROUP_HW_STATE& hw) {
+  const FlowRequests& requests = KernelOf(hw).requests;
+  return requests.abort || requests.drain || requests.abortAtRest || IsSystemResetPending();
+}
+
+void AbortMotionNow(_GROUP_HW_STATE& hw) {
+  const int status = GetMotionStatus(hw);
+  const bool stands = status == KOR_STATUS_STOPPED || status == KOR_STATUS_HELD || status == KOR_STATUS_BLOCK_END;
+  if (!stands || hw.HasPendingOutput()) {
+    FlushGroupOutput(hw, kAllSlots);
+    hw.resyncMask = kAllSlots;
+  }
+  if (status != KOR_STATUS_STOPPED) KernelOf(hw).requests.abort = true;
+}
+
+void AbortMotionAfterCommand(_GROUP_HW_STATE& hw) {
+  FlowRequests& requests = KernelOf(hw).requests;
+  requests.drain = requests.abortAtRest = true;
+}
+
+void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
+  CMotionGroup& kernel = KernelOf(hw);
+  const int status = GetMotionStatus(hw);
+  if (status == KOR_STATUS_STOPPED || status == KOR_STATUS_BLOCK_END) return;
+  const bool notStarted = kernel.state == GroupState::kIdle && !kernel.queue.IsEmpty() && !kernel.singleBlock;
+  if (status == KOR_STATUS_HELD || status == KOR_STATUS_HANDWHEEL || notStarted) return AbortMotionNow(hw);
+
+  kernel.ShortenDeceleration(decelerationMs);
+  kernel.requests.hold = !kernel.IsIdleOrHeld();
+  kernel.requests.abortAtRest = true;
+  hw.resyncMask = kAllSlots;  // which also keeps the group from starting anything
+}
+
+void RaiseGroupHwError(_GROUP_HW_STATE& hw, HardwareError error) {
+  AbortMotionNow(hw);
+  if (hw.error == kNoHardwareError) hw.error = error;
+}
+
+void ServiceGroupErrorClear(_GROUP_HW_STATE& hw) {
+  hw.errorClearRequested = false;
+  if (std::exchange(hw.error, kNoHardwareError) == kNoHardwareError) return;
+  MarkInPosition(hw);
+  for (const Slot* slot : hw.Driven()) slot->output->lastSent = 0;
+}
+
+void ServiceDeferredRequests(_GROUP_HW_STATE& hw) {
+  CMotionGroup& kernel = KernelOf(hw);
+  if (hw.resyncMask == 0 && !kernel.requests.abortAtRest) return;
+  if (!kernel.IsIdleOrHeld() || !kernel.atRest) return;
+  if (kernel.requests.abortAtRest) AbortGroupMotion(kernel);
+  if (hw.resyncMask == 0) return;
+  ResyncGroupChannels(hw, std::exchange(hw.resyncMask, 0));
+  MarkInPosition(hw);
+}
+
+void ClearGroupErrors(int group) {
+  _GROUP_HW_STATE& hw = *FindGroupHw(group);
+  KernelOf(hw).error = kNoKernelError;
+  if (hw.error == kNoHardwareError) return;
+  // The error has aborted the group. Waiting for that to be through lets the next command be accepted.
+  hw.errorClearRequested = true;
+  WaitForTick([group] {
+    const _GROUP_HW_STATE* waited = FindGroupHw(group);
+    return !waited || (!waited->errorClearRequested &&
+                       (IsCallbackRunning() || (waited->resyncMask == 0 && !IsAbortPending(*waited))));
+  });
+}
+
+int ResetMotion(bool applyParams) {
+  if (IsInsideProcedure()) return KOR_ERR_TIMEOUT;
+  RequestSystemReset();
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) {
+    ProfileOf(*hw).nextIndex = 0;
+    FlushGroupOutput(*hw, kAllSlots);
+    KernelOf(*hw).DrainCommandQueue();
+  }
+  const bool applied = !applyParams || ApplyAxisParams();
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) BindGroupChannels(*hw);
+  if (!WaitForTick([] { return !IsSystemResetPending(); })) return KOR_ERR_TIMEOUT;
+  return applied ? KOR_OK : KOR_ERR_FAILED;
+}
+
+}  // namespace motion

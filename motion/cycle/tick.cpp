@@ -1,0 +1,89 @@
+#include "motion/cycle/tick.h"
+
+#include "motion/core/lock.h"
+#include "motion/core/system.h"
+#include "motion/cycle/flow.h"
+#include "motion/cycle/positions.h"
+#include "motion/cycle/supervisor.h"
+#include "motion/cycle/wait.h"
+#include "motion/kernel/manager.h"
+#include "motion/output/feedback.h"
+
+namespace motion {
+namespace {
+
+constexpr double kSwitchSampleMs = 5;
+// A FIFO loses one command each period and may gain two, so it fills up to the threshold and then stays there.
+constexpr int kStepsPerCardTick = 2;
+
+constinit ISR_FUNCTION gCycleRoutine = nullptr;
+
+void ReadCardInputs() {
+  const auto ticksPerSample = static_cast<uint32_t>(std::max(Truncate(kSwitchSampleMs / GetCyclePeriod()), 1));
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    SampleEmergencyStop(card);
+    if (GetCycleTicks() % ticksPerSample == 0) SampleSwitches(card);
+  }
+}
+
+void ReadFeedback() {
+  const bool watchSwitches = !IsHomingUnderWay();
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) {
+    if (gCardInputs[hw->card].emergencyStop && hw->drivenCount > 0 && hw->error == kNoHardwareError) {
+      RaiseGroupHwError(*hw, kEmergencyStop);
+    }
+    if (const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches)) RaiseGroupHwError(*hw, *fault);
+  }
+}
+
+void RunSteps() {
+  if (IsSystemRunning() && !IsSystemResetPending()) {
+    const bool mayStart = !IsHomingUnderWay();
+    for (const _GROUP_HW_STATE* hw : ActiveGroups()) RunGroupStep(KernelOf(*hw), mayStart);
+  }
+  RunSupervisorStep();
+}
+
+// What waits for a group to come to rest is done in the very tick in which it does, so that a caller who sees it
+// stopped finds it ready.
+void ServeGroupsAtRest() {
+  if (IsHomingUnderWay()) return;
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) {
+    if (hw->inPos.mask != 0 && hw->error == kNoHardwareError) {
+      hw->error = CheckInPosition(*hw);
+      if (hw->error != kNoHardwareError) KernelOf(*hw).requests.abort = true;
+    }
+    if (hw->HasPendingOutput()) continue;
+    ServiceDeferredRequests(*hw);
+    ServiceDryRun(*hw);
+  }
+}
+
+void RunCycleService() {
+  if (!IsSimulation()) ReadCardInputs();
+  ReadFeedback();
+  for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps();
+  ServeGroupsAtRest();
+}
+
+// The routine may do anything, even close the system.
+void RunCycleHook(void* condition) {
+  const ISR_FUNCTION routine = gCycleRoutine;
+  if (!routine || !IsSystemRunning()) return;
+  const SystemRelease release(SystemGuard::Priority::kTick);
+  const UserRoutineScope scope;
+  routine(condition);
+}
+
+}  // namespace
+
+void CHIPWAY_CALL OnCycleTick(void* condition) {
+  const SystemGuard guard(SystemGuard::Priority::kTick);
+  ++gSystem.ticks;
+  RunCycleHook(condition);
+  if (IsSystemInitialised()) RunCycleService();
+}
+
+void SetCycleRoutine(ISR_FUNCTION routine) { gCycleRoutine = routine; }
+
+}  // namespace motion

@@ -1,0 +1,68 @@
+// Handwheel motion: a line through the group's position, along which the wheel moves it in both directions. It has a
+// segment of its own, so that a held command is still there afterwards.
+#include "motion/core/system.h"
+#include "motion/kernel/executors.h"
+#include "motion/kernel/path.h"
+#include "motion/kernel/transforms.h"
+#include "motion/output/pulse_output.h"
+#include "motion/output/spindle.h"
+
+namespace motion {
+namespace {
+
+// The line only sets the direction and the scale. It is made so long that fitting it to whole ticks leaves the speed
+// as it is.
+constexpr double kReach = 100;
+
+bool BuildMpgSegment(CMotionGroup& group, const _IMMEDIATE_REQUEST& request) {
+  _SEGMENT_RECORD line = {.kind = &kLinePath, .start = group.position};
+  _COMMAND_RECORD& command = line.command;
+  command = {.flags = request.argument, .code = CMD_MPG, .speed = request.value, .index = group.command.index};
+  const double meanRamp = (request.accTicks + request.decTicks) * GetCyclePeriod() / 2;
+  command.target.fill(group.speedRatio * group.overrideRate * request.value * kReach * meanRamp);
+  if (kLinePath.build(group, line) != Geometry::kBuilt) return false;
+  PlanMotion(group, line.motion, command, 0, ScaledFeed(group, line), 0);
+  group.handwheel = {.line = line, .wheel = group.hw.handwheel};
+  group.atRest = false;
+  return true;
+}
+
+// The wheel's travel in its own units. Its counts are read only while it is an axis of another group.
+double GetMpgTravel(const CMotionGroup& group, HandwheelMotion& handwheel) {
+  const auto [hw, slot] = FindOwner(handwheel.wheel);
+  if (hw && hw != &group.hw && slot->channel == handwheel.wheel.channel) {
+    const int64_t reading = slot->counters->encoderTravel;
+    handwheel.counts += reading - handwheel.reading.value_or(reading);
+    handwheel.reading = reading;
+  } else {
+    handwheel.reading.reset();
+  }
+  const double factor = handwheel.counts != 0 ? GetAxisConvFactor(handwheel.wheel.card, handwheel.wheel.channel) : 1;
+  return static_cast<double>(handwheel.counts) / factor;
+}
+
+}  // namespace
+
+TickResult ServiceMpgRequests(CMotionGroup& group, bool mayStart) {
+  if (!group.handwheel) {
+    const _IMMEDIATE_REQUEST* request = group.immediate.Find(IREQ_MPG_SERVICE);
+    if (!request || !mayStart || !PrepareSmoothing(group, request->accTicks) || !BuildMpgSegment(group, *request))
+      return NOTHING_DONE;
+  }
+  const _SEGMENT_RECORD& line = group.handwheel->line;
+  const double distance = GetMpgTravel(group, *group.handwheel) * line.motion.plan.targetSpeed;
+  Coordinates point;
+  for (int slot = 0; slot < kSlots; ++slot) point[slot] = line.start.program[slot] + distance * line.direction[slot];
+  UpdatePathPosition(group, Space::kProgram, point);
+  return EVAL_CONST;
+}
+
+void EndMpgMotion(CMotionGroup& group) {
+  if (!group.handwheel) return;
+  group.handwheel.reset();
+  group.atRest = true;
+  FlushGroupOutput(group.hw, kAllSlots);
+  group.hw.resyncMask = kAllSlots;
+}
+
+}  // namespace motion

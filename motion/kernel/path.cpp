@@ -1,0 +1,182 @@
+#include "motion/kernel/path.h"
+
+#include "motion/core/system.h"
+#include "motion/kernel/blend.h"
+#include "motion/kernel/executors.h"
+#include "motion/kernel/spindle_feed.h"
+#include "motion/kernel/transforms.h"
+
+namespace motion {
+namespace {
+
+bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
+
+TickResult Fail(CMotionGroup& group) {
+  if (group.error == kNoKernelError) group.error = group.segment.kind->failure;
+  return NOTHING_DONE;
+}
+
+// A curve cannot continue from just anywhere. If the handwheel has moved the group since the hold, the curve is parked
+// and a line leads back to it.
+void RejoinIfDisplaced(CMotionGroup& group) {
+  _SEGMENT_RECORD& segment = group.segment;
+  Coordinates way;
+  double squares = 0;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    way[slot] = segment.heldAt[slot] - group.position.program[slot];
+    squares += way[slot] * way[slot];
+  }
+  const double length = std::sqrt(squares);
+  if (length < kNegligible) return;
+  if (!group.parked) group.parked = segment;
+  segment.kind = &kLinePath;
+  segment.command.code = CMD_LINE;
+  segment.command.target = segment.heldAt;
+  segment.command.extra = group.position.extra;
+  segment.start = group.position;
+  segment.motion = {.length = length};
+  for (int slot = 0; slot < kSlots; ++slot) segment.direction[slot] = way[slot] / length;
+}
+
+Geometry BuildSegment(CMotionGroup& group, const PathKind& kind) {
+  _SEGMENT_RECORD& segment = group.segment;
+  if (std::exchange(group.newCommand, false)) {
+    segment = {.kind = &kind, .command = group.command, .start = group.position};
+    return kind.build(group, segment);
+  }
+  segment.resumed = true;
+  if (group.parked) segment = *std::exchange(group.parked, std::nullopt);
+  if (kind.straight) {
+    segment.start = group.position;
+    segment.motion = {};
+    return kind.build(group, segment);
+  }
+  RejoinIfDisplaced(group);
+  return segment.motion.Remaining() < kNegligible ? Geometry::kEmpty : Geometry::kBuilt;
+}
+
+// Plans a new command, or the rest of a held one. False when there is nothing to run in this tick.
+bool StartSegment(CMotionGroup& group, const PathKind& kind) {
+  if (!PrepareSmoothing(group, group.command.accTicks)) return false;
+  const Geometry geometry = BuildSegment(group, kind);
+  if (geometry == Geometry::kInvalid) Fail(group);
+  if (geometry == Geometry::kEmpty) group.FinishCommand();
+  if (geometry != Geometry::kBuilt) return false;
+
+  _SEGMENT_RECORD& segment = group.segment;
+  segment.motion.giveWay = false;
+  PlanSegment(group, segment, segment.command.initialSpeed, segment.command.accTicks);
+  segment.motion.EnterPhase(PHASE_ACCEL, GetCyclePeriod());
+  group.spindleFeed.followed.reset();
+  group.atRest = false;
+  return true;
+}
+
+// Makes the point where a deceleration from here ends the segment's end.
+void CutSegment(CMotionGroup& group) {
+  _SEGMENT_RECORD& segment = group.segment;
+  PhaseMachine& motion = segment.motion;
+  const double end = std::min(motion.travelled + motion.plan.decelDistance, motion.length);
+  if (Coordinates point; HasTargets(segment) && PathPointAt(group, segment, end, point)) segment.command.target = point;
+  motion.length = end;
+  motion.giveWay = false;
+}
+
+// Brings the phase machine to the phase that this tick belongs to. A blend makes the next command the running one.
+void StepMotionPhase(CMotionGroup& group) {
+  const bool holding = group.state != GroupState::kRunning;
+  PhaseMachine& motion = group.segment.motion;
+  while (motion.IsBrakingDue(holding, GetCyclePeriod())) {
+    if (holding) motion.PlanStop();
+    if (motion.giveWay) CutSegment(group);
+    const bool blends = !holding && group.blending && !group.parked && PlanBlend(group);
+    if (!blends) motion.EnterPhase(PHASE_DECEL, GetCyclePeriod());
+  }
+}
+
+TickResult EndSegment(CMotionGroup& group) {
+  _SEGMENT_RECORD& segment = group.segment;
+  const bool arrived = group.state == GroupState::kRunning;
+  segment.motion.phase = PHASE_IDLE;
+  group.atRest = true;
+  group.last = group.position;
+  if (arrived && HasTargets(segment)) {
+    if (segment.kind->space == Space::kProgram) group.position.extra = segment.command.extra;
+    UpdatePathPosition(group, segment.kind->space, segment.command.target);
+  }
+  if (!arrived) std::ranges::copy(group.position.program, segment.heldAt.begin());
+  if (arrived && !group.parked) group.FinishCommand();
+  return arrived ? SEGMENT_END_RUNNING : SEGMENT_END_STOPPED;
+}
+
+TickResult AdvanceSegment(CMotionGroup& group) {
+  _SEGMENT_RECORD& segment = group.segment;
+  PhaseMachine& motion = segment.motion;
+  const double period = GetCyclePeriod();
+  Coordinates point;
+  if (motion.phase == PHASE_BLEND) {
+    if (!BlendPointAt(group, motion.AdvanceClock(period), point)) return Fail(group);
+    UpdatePathPosition(group, segment.kind->space, point);
+    return segment.blend.kind;
+  }
+  const std::optional<double> step =
+      FollowsSpindle(group) && motion.phase == PHASE_CONST ? SpindleClockStep(group) : period;
+  if (!step) return NOTHING_DONE;
+  motion.Advance(*step, period);
+  if (!PathPointAt(group, segment, motion.travelled, point)) return Fail(group);
+  UpdatePathPosition(group, segment.kind->space, point);
+  return ResultOf(motion.phase);
+}
+
+}  // namespace
+
+TickResult RunPathSegment(CMotionGroup& group, const PathKind& kind) {
+  if (group.segment.motion.phase == PHASE_IDLE && !StartSegment(group, kind)) return NOTHING_DONE;
+  StepMotionPhase(group);
+  return group.segment.motion.HasStopped() ? EndSegment(group) : AdvanceSegment(group);
+}
+
+void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start) {
+  const bool absolute = command.flags & CMDF_ABSOLUTE;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    double& target = command.target[slot];
+    target = !HasSlot(command.flags, slot) ? start[slot] : absolute ? target : start[slot] + target;
+  }
+  command.flags |= CMDF_ABSOLUTE;
+}
+
+double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
+  return std::min(group.speedRatio * (group.overrideRate * segment.command.speed), group.feedLimit);
+}
+
+void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
+                double feed, int32_t accTicks) {
+  const double period = GetCyclePeriod();
+  const Ramps ramps = {accTicks * period, command.decTicks * period};
+  motion.plan = FitProfile(motion.Remaining(), startSpeed, feed, group.HasRampsAfterIpo() ? Ramps{} : ramps, period);
+  motion.plan.ramps.deceleration = ramps.deceleration;
+  motion.speed = motion.plan.startSpeed;
+  motion.accCurve = command.accCurve;
+  motion.decCurve = command.decCurve;
+}
+
+void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
+  PlanMotion(group, segment.motion, segment.command, startSpeed, segment.kind->feed(group, segment), accTicks);
+}
+
+bool PrepareSmoothing(CMotionGroup& group, int32_t accTicks) {
+  if (!group.HasRampsAfterIpo() || group.hw.smoother.HasLength(accTicks)) return true;
+  if (group.hw.HasUnsentOutput()) return false;
+  group.hw.smoother.SetLength(accTicks);
+  return true;
+}
+
+bool PathPointAt(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& point) {
+  if (!segment.kind->pointAt(group, segment, distance, point)) return false;
+  const double* start = PartOf(segment.start, segment.kind->space);
+  for (int slot = 0; slot < kSlots; ++slot) point[slot] += start[slot];
+  if (distance >= segment.motion.length && HasTargets(segment)) point = segment.command.target;
+  return true;
+}
+
+}  // namespace motion

@@ -1,0 +1,37 @@
+// The tick skeleton of every path: build and plan at the first tick, then step the phases, find the point and move
+// there. Holding, resuming, giving way and ending are the same for all; a PathKind supplies the rest.
+#pragma once
+
+#include "motion/kernel/group.h"
+
+namespace motion {
+
+// One tick of the current command, which is of this kind.
+TickResult RunPathSegment(CMotionGroup& group, const PathKind& kind);
+
+// ---- For the planners ----
+
+// Makes the targets of a command absolute. Slots outside its mask stay where they start.
+void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
+
+// The command's feed with the override and the speed ratio, within the group's limit.
+double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
+
+// Plans what is left of a machine's length, from `startSpeed`. When the ramps come after interpolation the plan has
+// none, but still waits out the deceleration time at its end.
+void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
+                double feed, int32_t accTicks);
+void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks);
+
+// Sets the smoothing length for a motion that starts from rest. False while it cannot change yet, because pulses of
+// the last motion are still in the smoothing ring.
+bool PrepareSmoothing(CMotionGroup& group, int32_t accTicks);
+
+// The point at a distance along a segment, in the segment's own space; at the end, exactly the target.
+bool PathPointAt(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& point);
+
+constexpr TickResult ResultOf(_MOTION_PHASE phase) {
+  return phase == PHASE_ACCEL ? EVAL_ACCEL : phase == PHASE_CONST ? EVAL_CONST : EVAL_DECEL;
+}
+
+}  // namespace motion

@@ -1,0 +1,89 @@
+#include "motion/kernel/phases.h"
+
+#include "motion/core/numeric.h"
+
+namespace motion {
+namespace {
+
+// The phase distances add up to the length but for rounding; this close to the end is the end.
+constexpr double kAtEnd = 1 - 1e-13;
+
+double WholeTicks(double ms, double period) {
+  constexpr double kRoundingExcess = 1e-9;  // of a tick
+  return ms > kNegligible ? std::max(std::ceil(ms / period - kRoundingExcess), 1.0) * period : 0;
+}
+
+}  // namespace
+
+void PhaseMachine::EnterPhase(_MOTION_PHASE next, double period) {
+  const auto enter = [&](double distance, double baseSpeed, double ms) {
+    profile = {travelled, distance, baseSpeed, WholeTicks(ms, period)};
+  };
+  phase = next;
+  clock = 0;
+  switch (next) {
+    case PHASE_ACCEL:
+      return enter(plan.rampDistance, plan.startSpeed, plan.ramps.acceleration);
+    case PHASE_SLOWDOWN:
+      return enter(plan.rampDistance, plan.targetSpeed, plan.ramps.acceleration);
+    case PHASE_CONST:
+      return enter(plan.constantDistance, 0, plan.constantTime);
+    default:
+      return enter(plan.decelDistance, 0, plan.ramps.deceleration);
+  }
+}
+
+void PhaseMachine::EnterBlend(double duration) {
+  phase = PHASE_BLEND;
+  clock = 0;
+  profile = {0, plan.rampDistance, 0, duration};
+  travelled = std::min(plan.rampDistance, length);
+  speed = plan.targetSpeed;
+}
+
+bool PhaseMachine::IsBrakingDue(bool holding, double period) {
+  const bool cut = holding || giveWay;
+  if (phase == PHASE_CONST) return cut || IsPhaseOver();
+  if (phase != PHASE_ACCEL && phase != PHASE_SLOWDOWN && phase != PHASE_BLEND) return false;
+  if (!IsPhaseOver() && !(cut && phase == PHASE_ACCEL)) return false;
+  EnterPhase(PHASE_CONST, period);
+  return cut || IsPhaseOver();
+}
+
+void PhaseMachine::PlanStop() {
+  if (plan.decelDistance == 0) return;  // there is no ramp, or it comes after interpolation
+  double& time = plan.ramps.deceleration;
+  const double timeToEnd = speed > 0 ? Remaining() / RampDistance(speed, 0, 1) : 0;
+  time = std::min(time * std::max(speed, 0.0) / plan.targetSpeed, timeToEnd);
+  plan.decelDistance = RampDistance(speed, 0, time);
+}
+
+void PhaseMachine::ShortenDeceleration(double ms) {
+  double& time = plan.ramps.deceleration;
+  if (time <= ms || (phase != PHASE_ACCEL && phase != PHASE_SLOWDOWN && phase != PHASE_CONST && phase != PHASE_BLEND))
+    return;
+  plan.decelDistance *= ms / time;
+  time = ms;
+}
+
+double PhaseMachine::AdvanceClock(double step) {
+  clock = std::clamp(clock + step, 0.0, profile.duration);
+  return clock / profile.duration;
+}
+
+void PhaseMachine::Advance(double step, double period) {
+  const double ratio = AdvanceClock(step);
+  double covered = ratio * profile.distance;
+  if (phase != PHASE_CONST) {
+    // A ramp is its base speed throughout, and on top of that a ramp from or to rest.
+    const double baseDistance = profile.baseSpeed * profile.duration * kSecondsPerMs;
+    const double share = phase == PHASE_ACCEL ? EvalAccelRamp(accCurve, ratio) : EvalDecelRamp(decCurve, ratio);
+    covered = (profile.distance - baseDistance) * share + baseDistance * ratio;
+  }
+  const double before = travelled;
+  travelled = profile.start + covered;
+  if (travelled >= length * kAtEnd) travelled = length;
+  speed = (travelled - before) * (kMsPerSecond / period);
+}
+
+}  // namespace motion
