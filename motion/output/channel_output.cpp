@@ -5,6 +5,11 @@
 #include "motion/core/system.h"
 
 namespace motion {
+namespace {
+
+constexpr uint16_t kWholeFifo = 64;
+
+}  // namespace
 
 bool SendChannelPulses(int card, int channel, int32_t pulses) {
   if (!IsSimulation()) {
@@ -12,12 +17,12 @@ bool SendChannelPulses(int card, int channel, int32_t pulses) {
     const auto command = static_cast<int16_t>(pulses * gAxisRows[card][channel].MotorSign());
     if (!VARNO_DDA_SendPulse(channel, command, card)) return false;
   }
-  ++gOutputs[card][channel].stock;
+  int32_t& stock = gOutputs[card][channel].stock;
+  stock = std::min<int32_t>(stock + 1, kWholeFifo);  // a mirror's is never read back, and would grow for ever
   return true;
 }
 
 void EraseChannelStock(int card, int channel) {
-  constexpr uint16_t kWholeFifo = 64;
   if (!IsSimulation()) VARNO_DDA_EraseFIFOCmd(channel, kWholeFifo, card);
   ChannelOutput& output = gOutputs[card][channel];
   output.stock = output.lastSent = 0;
