@@ -100,7 +100,6 @@ void StartHoming() {
 }
 
 void StepHoming() {
-  if (gRun.pass == Pass::kOver) return RaiseSystemRequest(SREQ_HOME_DONE);
   if (!RefreshMotors()) return RaiseSystemRequest(SREQ_STOP);
   if (gRun.pass <= Pass::kSearch) ReadHomeSensors();
   if (gRun.pass == Pass::kTravel && StepTravel(gRun)) BeginFinalPass(gRun);

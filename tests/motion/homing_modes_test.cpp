@@ -1,0 +1,223 @@
+// The home modes and the final pass, judged by where the motors physically end.
+#include "tests/motion/homing.h"
+
+namespace homing_test {
+namespace {
+
+// ---- The modes ----
+
+struct ModeCase {
+  int mode;
+  Span end;
+  int indexStep = 0;  // by how much an index count of 1 moves the end
+};
+
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << "mode " << c.mode; }
+
+const ModeCase kModeCases[] = {
+    {0, Exactly(kIndexBeforeSensor)},
+    {1, Halted(kSensorFrom - 1, -kSlow)},
+    {2, {}},
+    {3, Stopped(kSensorFrom, kFast)},
+    {4, Halted(kSensorFrom, kSlow)},
+    {5, Halted(kIndexAfterSensor, kSlow), kIndexSpacing},
+    {6, Stopped(kIndexAfterSensor, kFast), kIndexSpacing},
+    {7, Halted(kIndexBeforeSensor, -kSlow), -kIndexSpacing},
+    {8, Stopped(kIndexBeforeSensor, -kFast), -kIndexSpacing},
+    {9, Halted(kFrontLimit, kFast)},
+    {10, Halted(kIndexBeforeLimit, -kSlow), -kIndexSpacing},
+    {11, Stopped(kIndexBeforeLimit, -kFast), -kIndexSpacing},
+    {12, Halted(kSensorFrom - 1, -kSlow)},
+    {13, Exactly(kIndexAfterSensor), kIndexSpacing},
+    {14, Exactly(kIndexBeforeSensor), -kIndexSpacing},
+    {15, Exactly(kIndexBeforeLimit), -kIndexSpacing},
+    {16, Halted(kFrontLimit - 1, -kSlow)},
+    {17, Stopped(kSensorFrom, kFast)},
+    {18, Halted(kSensorFrom, kSlow)},
+    {19, Halted(kSensorFrom - 1, -kSlow)},
+};
+
+class HomingMode : public Homing, public testing::WithParamInterface<ModeCase> {
+ protected:
+  static bool IsOnSensor(int place) { return place >= kSensorFrom && place <= kSensorTo; }
+
+  static Span EndFrom(int start) {
+    const int toIndex = kIndexSpacing - (start - kFirstIndex + 10 * kIndexSpacing) % kIndexSpacing;
+    if (GetParam().mode == 2) return Exactly(start + toIndex);
+    if (GetParam().mode == 17 && IsOnSensor(start)) return Exactly(start);
+    return GetParam().end;
+  }
+};
+
+TEST_P(HomingMode, EndsInItsPlaceFromEveryStartAndAgain) {
+  const int mode = GetParam().mode;
+  Start();
+  const int starts[] = {13, 3517, 5503, kRearLimit - 5, kFrontLimit + 5, -29};
+  std::vector<Track> tracks;
+  std::vector<int> orders;
+  for (const int start : starts) {
+    const int channel = static_cast<int>(tracks.size());
+    const bool negative = channel % 2 != 0;
+    _HOME_CONFIG_EX config = Config(mode);
+    config.direction = negative;
+    config.indexDirection = !negative;
+    tracks.push_back(Lay(config, {channel, start, negative ? -1 : 1}));
+    orders.push_back(mode < 2 && start > kSensorTo ? kSkip : 0);  // these two would never turn round
+  }
+  Step();
+
+  for (const char* run : {"first run", "second run"}) {
+    std::vector<int> before;
+    for (const Track& track : tracks) before.push_back(track.Place());
+    Home(orders);
+    for (const Track& track : tracks) {
+      const int from = before[track.channel];
+      EXPECT_THAT(track.Place(), IsIn(orders[track.channel] == kSkip ? Exactly(from) : EndFrom(from)))
+          << run << ", from " << from;
+    }
+    EXPECT_EQ(PulsePos(), Pulses{});
+    EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
+  }
+  ExpectOriginAt(Motors()[0]);
+}
+
+TEST_P(HomingMode, CountsIndexPulsesAndAddsTheOffset) {
+  Start();
+  _HOME_CONFIG_EX config = Config(GetParam().mode);
+  config.indexCount = 1;
+  config.offset = -0.293;
+  const Track track = Lay(config);
+  Home();
+  EXPECT_THAT(track.Place(), IsIn(EndFrom(0) + GetParam().indexStep + -293));
+}
+
+INSTANTIATE_TEST_SUITE_P(All, HomingMode, testing::ValuesIn(kModeCases));
+
+TEST_F(Homing, OnlyModesUpTo16LeaveTheSensorByWayOfTheLimit) {
+  Start();
+  const Track roundabout = Lay(Config(4), {0, 3500}), direct = Lay(Config(18), {1, 3500});
+  int farthest[2] = {};
+  ASSERT_EQ(Request({0, 0}), KOR_OK);
+  StepUntil([&] {
+    farthest[0] = std::max(farthest[0], roundabout.Place());
+    farthest[1] = std::max(farthest[1], direct.Place());
+    return IsOver();
+  });
+  EXPECT_THAT(farthest[0], IsIn(Halted(kFrontLimit, kFast)));
+  EXPECT_EQ(farthest[1], 3500);
+}
+
+TEST_F(Homing, FindsTheSameEdgeHoweverFarTheStopOverrunsTheSensor) {
+  Start();
+  const Track track = Lay(Config(19));
+  const Span stop = Stopped(kSensorFrom, kFast);
+  for (int end = stop.from - 2 * kFast; end < stop.to; end += 7) {
+    // Each run starts from where the last one's offset has left the axis.
+    _HOME_CONFIG_EX config = Config(19);
+    config.offset = -1;
+    Lay(config);
+    VCARD_SetHomeSensor(0, 0, kSensorFrom, end);
+    Home();
+    ASSERT_THAT(track.Place(), IsIn(Halted(kSensorFrom - 1, -kSlow) + -1000)) << "sensor up to " << end;
+  }
+}
+
+TEST_F(Homing, MixesModesAndKeepsEachChannelsIndexCount) {
+  Start();
+  _HOME_CONFIG_EX forward = Config(0), many = Config(13);
+  forward.indexDirection = 0;
+  many.indexCount = 300;
+  const Track tracks[] = {Lay(forward), Lay(Config(1), {1}), Lay(many, {2}), Lay(Config(14), {3, -7000})};
+  VCARD_SetIndexPulses(0, 2, 0, 100);
+  VCARD_SetHomeSensor(0, 2, 3050, 4000);
+  Home({0, 0, 0, 0});
+  EXPECT_EQ(tracks[0].Place(), kIndexAfterSensor);
+  EXPECT_THAT(tracks[1].Place(), IsIn(Halted(kSensorFrom - 1, -kSlow)));
+  EXPECT_EQ(tracks[2].Place(), 3100 + 300 * 100);
+  EXPECT_EQ(tracks[3].Place(), kIndexBeforeSensor);
+}
+
+// ---- Speeds ----
+
+TEST_F(Homing, RampsEveryTravelAndTheFinalMove) {
+  Start();
+  _HOME_CONFIG_EX config = Config(14);
+  config.offset = 2;
+  Lay(config);
+  ASSERT_EQ(Request(), KOR_OK);
+  const std::vector<int> pulses = TraceToEnd();
+  EXPECT_EQ(std::ranges::max(pulses), kFast);
+  EXPECT_EQ(std::ranges::min(pulses), -kFast);
+  for (size_t tick = 1; tick < pulses.size(); ++tick)
+    ASSERT_LE(std::abs(pulses[tick] - pulses[tick - 1]), kFast / kRampTicks) << "tick " << tick;
+  EXPECT_EQ(Motors()[0], kIndexBeforeSensor + 2000);
+}
+
+TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
+  Start();
+  for (const auto& [speed, most] : {std::pair{0.001, 1}, {1e300, static_cast<int>(kTopSpeed * kPeriod)}}) {
+    _HOME_CONFIG_EX config = Config(2);
+    config.firstSpeed = config.secondSpeed = speed;
+    config.offset = 0.05;
+    Lay(config);
+    const int index = Motors()[0] + 10 * most;
+    VCARD_SetIndexPulses(0, 0, index, 0);
+    ASSERT_EQ(Request(), KOR_OK);
+    EXPECT_EQ(std::ranges::max(TraceToEnd()), most);
+    EXPECT_EQ(Motors()[0], index + 50);
+  }
+}
+
+// ---- Settling ----
+
+TEST_F(Homing, CorrectsSlipWhileTheBudgetLasts) {
+  Start();
+  struct Case {
+    int slip;
+    double budget;  // a check costs 100
+    int corrected;
+  };
+  const Case cases[] = {{4, 2000, 0},   {-25, 2000, 25}, {70, 2000, -70}, {25, 200, 0},
+                        {25, 300, -25}, {45, 300, -20},  {70, 300, -30}};
+  for (const Case& c : cases) {
+    _HOME_CONFIG_EX config = Config(2);
+    config.settleBudget = 0;
+    config.correctionTolerance = 1000;
+    for (int channel = 0; channel < 6; ++channel) Lay(config, {channel});
+    ASSERT_EQ(KOR_GoHome(0, kSkip, kSkip, kSkip, kSkip, kSkip, 4, c.budget, 0), KOR_OK);
+    // Past the index, and back to it.
+    for (const int direction : {1, 0, -1, 0}) {
+      int before = Motors()[0];
+      StepUntil([&] {
+        Step();
+        const int moved = Motors()[0] - before;
+        before += moved;
+        return direction == 0 ? moved == 0 && VCARD_GetStock(0, 0) == 0 : moved * direction > 0;
+      });
+    }
+    Step(5);
+    const int origin = Motors()[0];
+    VCARD_MoveEncoder(0, 0, c.slip);
+    StepToEnd();
+    EXPECT_EQ(Motors()[0] - origin, c.corrected) << "slip " << c.slip << ", budget " << c.budget;
+    VCARD_MoveEncoder(0, 0, 200);  // clear of this index
+  }
+}
+
+TEST_F(Homing, EndsWithoutAPauseOrAnEncoderThatComesToRest) {
+  Start();
+  _HOME_CONFIG_EX config = Config(3);
+  config.settleWait = 0;
+  config.offset = 0.5;
+  for (int channel = 0; channel < 6; ++channel) Lay(config, {channel});
+  ASSERT_EQ(Request(), KOR_OK);
+  StepUntil([] {
+    VCARD_MoveEncoder(0, 0, 5);
+    return IsOver();
+  });
+  ExpectStandstill();
+  ExpectOriginAt(Motors()[0]);
+}
+
+}  // namespace
+}  // namespace homing_test
