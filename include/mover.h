@@ -366,7 +366,8 @@ MOVER_API int MOVER_CALL KOR_GetMaxPulseSpeed(uint32_t* limit0, uint32_t* limit1
 MOVER_API int MOVER_CALL KOR_GetMaxPulseAcc(uint32_t* limit0, uint32_t* limit1, uint32_t* limit2, uint32_t* limit3,
                                             uint32_t* limit4, uint32_t* limit5, uint16_t card);
 /* Position-loop gains up to 16256; 64 by default. Above 127 only seven significant bits are kept, and 0 leaves the
- * loop as it is. The setter waits for the tick; in simulation it only stores. */
+ * loop as it is. The setter waits for the tick; in simulation it only stores. KOR_UpdateParam puts the closed loops
+ * back to 64 but not what the getter answers, so set the gains after it. */
 MOVER_API int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint16_t gain3, uint16_t gain4,
                                       uint16_t gain5, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetPGain(uint16_t* gain0, uint16_t* gain1, uint16_t* gain2, uint16_t* gain3,
