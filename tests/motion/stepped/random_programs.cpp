@@ -1,0 +1,267 @@
+// Runs random programs, disturbs them at random ticks, and checks what must hold whatever happens: the program ends;
+// no motor jumps; it ends on the commanded pulse; the motors are where the library says; each end procedure runs once.
+//
+//   random_programs [first seed [count [seconds]]]
+//
+// All of a trial happens in the cycle routine, so a seed always gives the same run. A failure names its seed.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+
+#include "mover.h"
+#include "tests/motion/stepped/clock.h"
+#include "tests/motion/stepped/program.h"
+#include "virtualcard.h"
+
+namespace {
+
+using Pulses = std::array<int32_t, 6>;
+
+constexpr int kMostTicks = 2'000'000;
+constexpr int kLastDisturbedTick = 50'000;  // or a long move might be stopped for ever
+constexpr int kMostCorrection = 12;         // pulses
+
+class Trial {
+ public:
+  explicit Trial(uint64_t seed) : seed_(seed), dice_(seed) {}
+
+  // Returns the number of ticks.
+  int Run();
+
+ private:
+  static void MOVER_CALL OnTick(void*) { current_->Tick(); }
+
+  void Require(bool holds, const char* what, int axis = -1, double value = 0, double bound = 0) const;
+  void Describe(uint16_t axis);
+  void Start();
+  void Tick();
+  void CheckStep();
+  void Disturb();
+  void Stop();
+  void CheckRest();
+  Pulses Motors() const;
+  static Pulses PulsePos();
+
+  static inline Trial* current_ = nullptr;
+
+  const uint64_t seed_;
+  Dice dice_;
+  const bool onCard_ = dice_.OneIn(3);
+  const bool gentle_ = dice_.OneIn(3);
+  const bool compensated_ = !gentle_ && dice_.OneIn(3);
+  const int calm_ = static_cast<int>(dice_.Pick({30, 200, 2000, 1e9}));  // ticks between disturbances
+  Program program_{dice_, gentle_};
+
+  Point factors_{};
+  double period_ = 0;
+  int ticks_ = 0;
+  int roundsLeft_ = 3;
+  int commandsLeft_ = 0;
+  bool anchorDue_ = false;
+  double override_ = 1, ratio_ = 1, mostFactor_ = 1;
+  int resets_ = 0;
+  Pulses origin_{}, last_{}, lastStep_{};
+  std::atomic<bool> done_ = false;
+};
+
+void Trial::Require(bool holds, const char* what, int axis, double value, double bound) const {
+  if (holds) return;
+  std::printf("seed %.0f, tick %d: %s (axis %d: %.9g against %.9g)\n0 passed, 1 failed\n", static_cast<double>(seed_),
+              ticks_, what, axis, value, bound);
+  std::fflush(stdout);
+  std::_Exit(EXIT_FAILURE);
+}
+
+void Trial::Describe(uint16_t axis) {
+  _MAC_PARAM mechanics;
+  KOR_GetMacParam(&mechanics, axis, 0);
+  mechanics.direction = dice_.OneIn(3);
+  mechanics.pulsesPerRev = static_cast<uint32_t>(dice_.Pick({600, 3000, 8192}));
+  mechanics.pitch = 3;
+  mechanics.maxRpm = static_cast<uint16_t>(Program::kTopSpeed / mechanics.pitch * 60);
+  KOR_SetMacParam(&mechanics, axis, 0);
+
+  // A gently winding table, which programs often leave at either end.
+  _COMP_PARAM table = {compensated_ ? 100 + dice_.Below(400) : 0, static_cast<uint16_t>(dice_.Below(256)), 0, {}, {}};
+  for (int point = 0; point < KOR_COMP_POINTS; ++point) {
+    table.positive[point] = static_cast<int32_t>((kMostCorrection - 3) * std::sin(point / 7.0 + axis));
+    table.negative[point] = table.positive[point] - 3;
+  }
+  KOR_SetCompParam(&table, axis, 0);
+}
+
+void Trial::Start() {
+  const _CARD_ENTRY card = {CARD_PCI_6AXIS, 0, 0, 0};
+  const auto period = static_cast<int32_t>(dice_.Pick({1, 2, 5, 5, 10}));
+  for (uint16_t axis = 0; axis < 6; ++axis) Describe(axis);
+  VCARD_RemoveAll();
+  VCARD_AddPci(VCARD_VENDOR, VCARD_DEVICE_6AXIS, 0);
+  VCARD_Pause();
+  // On a loaded machine an init may give up before its first tick.
+  for (int result = KOR_ERR_FAILED, tries = 0; result != KOR_OK; ++tries) {
+    Require(tries < 10, "the init fails");
+    auto init = std::async(std::launch::async, onCard_ ? KOR_InitSystem : KOR_InitSimulation, period, &card, 1);
+    while (onCard_ && init.wait_for(std::chrono::microseconds(200)) != std::future_status::ready) VCARD_Step(0, 1);
+    result = init.get();
+  }
+  if (!onCard_) StepSimulation(0);
+  KOR_UpdateCompParam();
+  if (onCard_ && dice_.OneIn(2)) KOR_SetMaxPulseStockNum(1 + dice_.Below(63));
+  KOR_SetPtPSpeed(50, 0);
+  KOR_SetMpgAccTime(1e-3, 0);
+  period_ = KOR_GetMpgAccTime(0);
+  for (uint16_t axis = 0; axis < 6; ++axis) factors_[axis] = KOR_GetConvFactor(axis, 0);
+}
+
+int Trial::Run() {
+  Start();
+  current_ = this;
+  KOR_SetCycleInterruptRoutine(OnTick);
+  while (!done_) onCard_ ? VCARD_Step(0, 200) : StepSimulation(200);
+  KOR_SetCycleInterruptRoutine(nullptr);
+  KOR_CloseSystem();
+
+  int missed = 0;
+  for (const CustomPath& path : program_.CustomPaths()) {
+    Require(path.endCalls <= 1, "an end procedure ran twice");
+    missed += path.endCalls == 0;
+  }
+  Require(missed <= resets_, "an end procedure did not run");  // a reset leaves out the running command's
+  Require(VCARD_GetRefusedCommands(0, 0) == 0, "a FIFO overflowed");
+  return ticks_;
+}
+
+Pulses Trial::PulsePos() {
+  Pulses p;
+  KOR_GetPulsePos(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], 0);
+  return p;
+}
+
+Pulses Trial::Motors() const {
+  Pulses motors = onCard_ ? Pulses{} : PulsePos();
+  for (int axis = 0; axis < 6; ++axis) motors[axis] += onCard_ ? VCARD_GetMotorPosition(0, axis) : origin_[axis];
+  return motors;
+}
+
+void Trial::CheckStep() {
+  // A blend curve may run a little faster than either of its segments.
+  const double speed = program_.MostSpeed() * mostFactor_ * (program_.HasBlended() ? 1.5 : 1);
+  const double tick = period_ / 1000;
+  const double acceleration = 6 * speed / (program_.ShortestRamp() / 1000) + speed * speed / program_.TightestRadius();
+  const Pulses motors = Motors();
+  for (int axis = 0; axis < 6; ++axis) {
+    const double scale = std::abs(factors_[axis]);
+    const int32_t step = motors[axis] - last_[axis];
+    const double mostStep = speed * tick * scale + 2 + (compensated_ ? 2 * kMostCorrection : 0);
+    const double mostChange = acceleration * tick * tick * scale + 3;
+    Require(std::abs(step) <= mostStep, "a motor jumped", axis, step, mostStep);
+    Require(!gentle_ || std::abs(step - lastStep_[axis]) <= mostChange, "a speed jumped", axis, step - lastStep_[axis],
+            mostChange);
+    lastStep_[axis] = step;
+  }
+  last_ = motors;
+  Require(KOR_GetErrorCode(0) == 0, "the group is in error", -1, KOR_GetErrorCode(0));
+  Require(std::isfinite(KOR_GetCurFeedSpeed(0)), "the speed is no number");
+}
+
+void Trial::Stop() {
+  program_.Forget();
+  commandsLeft_ = 0;
+  anchorDue_ = true;
+  switch (dice_.Below(4)) {
+    case 0:
+      return Require(KOR_AbortMotion(0, 0) == KOR_OK, "abort");
+    case 1:
+      return Require(KOR_AbortMotion(0, 1) == KOR_OK, "deferred abort");
+    case 2:
+      return Require(KOR_AbortMotionEx(dice_.Between(1, 500), 0) == KOR_OK, "abort with a ramp");
+    default:
+      origin_ = Motors();
+      Require(KOR_ResetMotion() == KOR_OK, "reset");
+      program_.RestartAt({});
+      override_ = ratio_ = 1;
+      ++resets_;
+  }
+}
+
+void Trial::Disturb() {
+  switch (dice_.Below(gentle_ ? 3 : 8)) {
+    case 0:
+    case 1:
+      KOR_HoldMotion(0, dice_.OneIn(4));
+      break;
+    case 2:
+      (dice_.OneIn(2) ? KOR_EnableAccDecAfterIPO : KOR_DisableAccDecAfterIPO)(0);
+      break;
+    case 3:
+    case 4:
+      override_ = KOR_OverrideSpeedEx(dice_.Between(30, 160), !dice_.OneIn(4), 0) / 100;
+      break;
+    case 5:
+      ratio_ = KOR_ChangeSpeedRate(dice_.Between(50, 120), 0) / 100;
+      break;
+    default:
+      if (dice_.OneIn(3)) Stop();
+  }
+  mostFactor_ = std::max(mostFactor_, std::max(override_, 1.0) * std::max(ratio_, 1.0));
+}
+
+void Trial::CheckRest() {
+  const Pulses motors = Motors(), said = PulsePos();
+  Point ref;
+  KOR_GetCurRefPos(&ref[0], &ref[1], &ref[2], &ref[3], &ref[4], &ref[5], 0);
+  for (int axis = 0; axis < 6; ++axis) {
+    const double commanded = std::round(ref[axis] * factors_[axis]);
+    Require(motors[axis] - origin_[axis] == said[axis], "a motor is not where the library says", axis,
+            motors[axis] - origin_[axis], said[axis]);
+    Require(std::abs(said[axis] - commanded) <= (compensated_ ? kMostCorrection + 1 : 0), "pulses were lost", axis,
+            said[axis], commanded);
+    if (!program_.End()) continue;
+    // The account's own rounding may put a point on the other side of a pulse only when it is as good as on it.
+    const double due = (*program_.End())[axis] * factors_[axis];
+    const bool borderline = std::abs(due - std::round(due)) < 1e-5 && std::abs(due - std::round(due)) > 1e-9;
+    const double pulse = std::trunc(due + std::copysign(1e-7, due));
+    Require(std::abs(commanded - pulse) <= (borderline ? 1 : 0), "the end point was missed", axis, commanded, due);
+  }
+}
+
+void Trial::Tick() {
+  if (done_) return;
+  Require(++ticks_ < kMostTicks, "the program does not end", -1, KOR_GetMotionStatus(0));
+  CheckStep();
+  const int status = KOR_GetMotionStatus(0);
+  if (status == KOR_STATUS_STOPPED) CheckRest();
+  if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0);
+  if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
+  if (ticks_ < kLastDisturbedTick && dice_.OneIn(calm_)) Disturb();
+
+  // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
+  if (commandsLeft_ > 0) {
+    for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0; more = !dice_.OneIn(4), --commandsLeft_) {
+      const int result = program_.QueueCommand();
+      Require(result >= 0 || result == KOR_ERR_PENDING, "a command was refused", -1, result);
+    }
+  } else if (anchorDue_) {
+    anchorDue_ = program_.QueueAnchor() < 0;
+  } else if (status == KOR_STATUS_STOPPED) {
+    done_ = roundsLeft_-- == 0;
+    commandsLeft_ = 1 + dice_.Below(10);
+    anchorDue_ = dice_.OneIn(2);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto argument = [&](int index, double otherwise) { return index < argc ? std::atof(argv[index]) : otherwise; };
+  const double first = argument(1, 1), count = argument(2, 300), seconds = argument(3, 1e9);
+  const auto start = std::chrono::steady_clock::now();
+  double trials = 0, ticks = 0;
+  while (trials < count && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    ticks += Trial(static_cast<uint64_t>(first + trials++)).Run();
+  }
+  std::printf("%.0f ticks\n%.0f passed, 0 failed\n", ticks, trials);
+}
