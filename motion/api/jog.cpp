@@ -8,13 +8,13 @@ namespace {
 
 constexpr int32_t kMostJogPulses = 2048;
 
-int JogBy(const Group& g, const Slot& slot, double distance, double percent) {
-  if (!IsPtPPercent(percent) || !std::isfinite(distance)) return KOR_ERR_ARGUMENT;
+int Jog(const Group& g, const Slot& slot, double target, bool absolute, double percent) {
+  if (!IsPtPPercent(percent) || !std::isfinite(target)) return KOR_ERR_ARGUMENT;
   g.profile.ptpPercent = percent;
   if (const int refusal = CheckReady(g)) return refusal;
   _COMMAND_RECORD command = NewMove(g, CMD_PTP, SlotBit(slot.number));
-  command.flags &= ~CMDF_ABSOLUTE;
-  command.target[slot.number] = distance;
+  command.flags = SlotBit(slot.number) | (absolute ? +CMDF_ABSOLUTE : 0);
+  command.target[slot.number] = target;
   return SubmitCommand(g, command);
 }
 
@@ -45,7 +45,7 @@ void PostMpgRequest(const Group& g, uint32_t mask) {
 }  // namespace
 
 int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t axis, uint16_t group) {
-  return WithSlot(group, axis, [&](Group g, const Slot& slot) { return JogBy(g, slot, distance, percent); });
+  return WithSlot(group, axis, [&](Group g, const Slot& slot) { return Jog(g, slot, distance, false, percent); });
 }
 
 int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group) {
@@ -53,9 +53,10 @@ int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uin
     if (direction != 1 && direction != -1) return KOR_ERR_ARGUMENT;
     const MachinePart& machine = GetAxisMacParam(g.hw.card, slot.channel);
     const double limit = direction > 0 ? machine.positiveLimit : machine.negativeLimit;
-    const double distance = limit - PulsesToAxisUnits(slot, slot.output->position);
+    const bool ahead = (limit - PulsesToAxisUnits(slot, slot.output->position)) * direction > 0;
+    // The limit is the target, since a distance to it would overshoot by a fraction of a pulse, or by what is queued.
     // An axis that is already beyond the limit stays: it must not move against the key that is pressed.
-    return JogBy(g, slot, distance * direction > 0 ? distance : 0, percent);
+    return Jog(g, slot, ahead ? limit : 0, ahead, percent);
   });
 }
 
