@@ -72,8 +72,7 @@ void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
   CMotionGroup& kernel = KernelOf(hw);
   const int status = GetMotionStatus(hw);
   if (status == KOR_STATUS_STOPPED || status == KOR_STATUS_BLOCK_END) return;
-  const bool notStarted = kernel.state == GroupState::kIdle && !kernel.queue.IsEmpty() && !kernel.singleBlock;
-  if (status == KOR_STATUS_HELD || status == KOR_STATUS_HANDWHEEL || notStarted) return AbortMotionNow(hw);
+  if (status == KOR_STATUS_HELD || status == KOR_STATUS_HANDWHEEL) return AbortMotionNow(hw);
 
   kernel.ShortenDeceleration(decelerationMs);
   kernel.requests.hold = !kernel.IsIdleOrHeld();
