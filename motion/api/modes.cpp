@@ -27,6 +27,7 @@ double PostFactor(const Group& g, _IMMEDIATE_CODE code, double percent, uint32_t
 
 // At once if the group is at rest, so that the next command is sure to be on the right side of the switch.
 void RequestDryRun(_GROUP_HW_STATE& hw, DryRun dryRun) {
+  if (hw.dryRun == DryRun::kOff && dryRun == DryRun::kOff) KernelOf(hw).dryRunFlag = false;  // it never began
   hw.dryRunRequested = dryRun;
   ServiceDryRun(hw);
 }
@@ -41,7 +42,7 @@ int SwitchDryRunOfAll(bool on) {
 
 int SwitchDryRun(DryRun dryRun, uint16_t group) {
   return ChangeGroup(group, [&](Group g) {
-    g.kernel.dryRunFlag = dryRun != DryRun::kOff;
+    g.kernel.dryRunFlag |= dryRun != DryRun::kOff;
     RequestDryRun(g.hw, dryRun);
   });
 }

@@ -67,12 +67,13 @@ void AlignSlotToEncoder(_GROUP_HW_STATE& hw, Slot& slot) {
 
 void ServiceDryRun(_GROUP_HW_STATE& hw) {
   if (hw.dryRun == hw.dryRunRequested) return;
-  const CMotionGroup& kernel = KernelOf(hw);
+  CMotionGroup& kernel = KernelOf(hw);
   const bool idle = kernel.state == GroupState::kIdle && kernel.atRest && kernel.queue.IsEmpty();
   if (!idle || hw.HasPendingOutput() || hw.resyncMask != 0 || IsHomingUnderWay()) return;
   const DryRun ended = std::exchange(hw.dryRun, hw.dryRunRequested);
   if (ended == DryRun::kSilent) RestoreCurPosition(hw);
   if (hw.dryRun == DryRun::kSilent) SaveCurPosition(hw);
+  if (hw.dryRun == DryRun::kOff) kernel.dryRunFlag = false;
 }
 
 }  // namespace motion

@@ -82,7 +82,7 @@ struct CMotionGroup : GroupCourse {
   Coordinates speedLimits{};  // each axis's top speed
   uint32_t modes = 0;         // GroupMode
   bool blending = false;
-  bool dryRunFlag = false;  // lines run at the dry-run feed
+  bool dryRunFlag = false;  // in this dry run, or the one that is asked for, lines run at the dry-run feed
   double dryRunFeed = 0;
   uint32_t overTravelMask = 0;
   SpindleFeed spindleFeed;

@@ -27,7 +27,7 @@ Geometry BuildLineGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment) {
 }
 
 double LineFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
-  const bool dry = group.dryRunFlag && group.dryRunFeed > 0;
+  const bool dry = group.hw.dryRun != DryRun::kOff && group.dryRunFlag && group.dryRunFeed > 0;
   return dry ? std::min(group.speedRatio * (group.overrideRate * group.dryRunFeed), group.feedLimit)
              : ScaledFeed(group, segment);
 }
