@@ -89,6 +89,10 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches) {
   }
   const bool stocked = std::ranges::any_of(hw.Driven(), [](const Slot* slot) { return slot->output->stock > 0; });
   hw.stockState = stocked ? _GROUP_HW_STATE::kStockLinger : std::max(hw.stockState - 1, 0);
+  // A kernel error ends the output at speed. A tick without any shows that the next move starts from rest.
+  if (GetTicksSince(hw.lastOutputTick) == 2 && !hw.HasUnsentOutput()) {
+    for (const Slot* slot : hw.Driven()) slot->output->lastSent = 0;
+  }
 
   if (fault || hw.trackErrorMask == 0 || hw.error != kNoHardwareError) return fault;
   for (const Slot* slot : hw.Driven()) {
