@@ -105,7 +105,7 @@ inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card)
   return owner.hw && owner.slot->IsMapped() ? owner.hw->group : KOR_ERR_ARGUMENT;
 }
 
-inline bool IsPtPPercent(double percent) { return percent > 0 && percent * kPercent <= 1; }
+inline bool IsPtPPercent(double percent) { return percent > 0 && percent <= 100; }
 
 inline bool IsChannelOfOpenCard(uint16_t channel, uint16_t card) { return channel < kChannels && IsCardOpen(card); }
 
