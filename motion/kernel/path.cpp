@@ -149,6 +149,10 @@ double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
   return std::min(group.speedRatio * (group.overrideRate * segment.command.speed), group.feedLimit);
 }
 
+double FirstRampTime(const CMotionGroup& group, int32_t accTicks) {
+  return group.HasRampsAfterIpo() ? 0 : accTicks * GetCyclePeriod();
+}
+
 void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
                 double feed, int32_t accTicks) {
   const double period = GetCyclePeriod();
@@ -161,6 +165,7 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
 }
 
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
+  startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, FirstRampTime(group, accTicks));
   PlanMotion(group, segment.motion, segment.command, startSpeed, segment.kind->feed(group, segment), accTicks);
 }
 

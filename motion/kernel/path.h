@@ -17,10 +17,14 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 // The command's feed with the override and the speed ratio, within the group's limit.
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
+// In ms; none when the ramps come after interpolation.
+double FirstRampTime(const CMotionGroup& group, int32_t accTicks);
+
 // Plans what is left of a machine's length, from `startSpeed`. When the ramps come after interpolation the plan has
 // none, but still waits out the deceleration time at its end.
 void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
                 double feed, int32_t accTicks);
+// The same at the segment's own feed, and from a lower speed if the rest is short.
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks);
 
 // Sets the smoothing length for a motion that starts from rest. False while it cannot change yet, because pulses of

@@ -12,11 +12,13 @@ constexpr double kLongestTime = 1e290;
 
 }  // namespace
 
+// The first ramp may take at most the distance that it would cover at the start speed throughout.
+double LimitStartSpeed(double length, double startSpeed, double rampTime) {
+  return rampTime > 0 ? std::min(startSpeed, length / RampDistance(3, 0, rampTime)) : startSpeed;
+}
+
 SpeedProfile FitProfile(double length, double startSpeed, double feed, Ramps ramps, double period) {
   length = std::min(length, kLongestPath);
-  // The first ramp may take at most the distance that it would cover at the start speed throughout.
-  if (ramps.acceleration > 0) startSpeed = std::min(startSpeed, length / RampDistance(3, 0, ramps.acceleration));
-
   // Apart from what the start speed adds, the path is covered at the target speed in the constant time plus the mean
   // of the ramp times.
   const double rest = (length - RampDistance(startSpeed, 0, ramps.acceleration)) * kMsPerSecond;

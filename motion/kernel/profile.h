@@ -17,8 +17,11 @@ struct SpeedProfile {
   double rampDistance, constantDistance, decelDistance;
 };
 
+// A path that is too short for its start speed starts more slowly.
+double LimitStartSpeed(double length, double startSpeed, double rampTime);
+
 // The ramps keep their times. Stretches the constant phase to whole ticks and lowers the speed to match; a path that
-// is too short for the feed has no constant phase, and one too short for the start speed starts more slowly.
+// is too short for the feed has no constant phase. It must be longer than a first ramp from the start speed to rest.
 SpeedProfile FitProfile(double length, double startSpeed, double feed, Ramps ramps, double period);
 
 // The distance of a ramp between two speeds.

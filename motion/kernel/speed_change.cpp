@@ -6,11 +6,13 @@
 namespace motion {
 namespace {
 
+// The speed must not jump, so a segment whose rest has no room for a ramp keeps its plan.
 void Replan(CMotionGroup& group) {
   _SEGMENT_RECORD& segment = group.segment;
   PhaseMachine& motion = segment.motion;
-  if (motion.Remaining() < kNegligible) return;
-  PlanSegment(group, segment, motion.speed, segment.command.accTicks);
+  const int32_t accTicks = segment.command.accTicks;
+  if (motion.Remaining() - RampDistance(motion.speed, 0, FirstRampTime(group, accTicks)) < kNegligible) return;
+  PlanMotion(group, motion, segment.command, motion.speed, segment.kind->feed(group, segment), accTicks);
   motion.EnterPhase(motion.plan.targetSpeed > motion.plan.startSpeed ? PHASE_ACCEL : PHASE_SLOWDOWN, GetCyclePeriod());
 }
 
