@@ -1,0 +1,373 @@
+// Positions and origins, mirrors, jogging, dry runs and pitch-error compensation.
+#include <cmath>
+
+#include "tests/motion/running.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+class Positions : public Running {
+ protected:
+  void GoTo(double x) {
+    EXPECT_GE(KOR_LineX(x, 0), 0);
+    EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  }
+
+  static double OutputX() {
+    double x = NAN;
+    EXPECT_EQ(KOR_GetCurPos(&x, nullptr, nullptr, nullptr, nullptr, nullptr, 0), KOR_OK);
+    return x;
+  }
+
+  static void StartWithMirror() {
+    KOR_CreateGroup(0, 1, -1, -1, -1, -1, 0);
+    KOR_SetMirrorAxis(4, -1, -1, -1, -1, -1, 0);
+    SetMechanics(4, [](_MAC_PARAM& m) { m.direction = 1; });
+    StartWithShortRamps();
+  }
+};
+
+TEST_F(Positions, AReversedMotorCountsBackwardInPulsesOnly) {
+  SetMechanics(0, [](_MAC_PARAM& m) { m.direction = 1; });
+  StartWithShortRamps();
+  KOR_LineX(100, 0);
+  Step(150);
+  EXPECT_NEAR(RefPos()[0] - OutputX(), 60 * kFullStep / kPulsesPerUnit, 0.1) << "ahead by the pulse stock";
+  double planned = 0, measured = 0;
+  KOR_GetSpeed(&planned, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+  KOR_GetEncoderSpeed(&measured, 0, 0);
+  EXPECT_NEAR(planned, 50, 0.2);
+  EXPECT_NEAR(measured, 50, 0.4);
+  KOR_AbortMotion(0, 0);
+  RunToRest();
+  EXPECT_EQ(RefPos()[0], -MotorUnits()[0]);
+  GoTo(2.5);
+  EXPECT_THAT((std::array{Motors()[0], PulsePos()[0], Encoder(0)}), testing::Each(-2500));
+  EXPECT_EQ(OutputX(), 2.5);
+}
+
+TEST_F(Positions, ANewPositionShowsAtOnceAndMovesNothing) {
+  struct Case {
+    std::function<int()> define;
+    int32_t pulses;
+  };
+  const Case cases[] = {{[] { return KOR_DefinePos(0, -7.25, 0); }, -7250},
+                        {[] { return KOR_DefineOrigin(0, 0); }, 0},
+                        {[] { return KOR_DefinePos(0, 1.0006, 0); }, 1001},
+                        {[] { return VCARD_MoveEncoder(0, 0, -40), KOR_DefinePosHere(0, KOR_AXIS_X); }, 2960}};
+  StartWithShortRamps();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pulses);
+    GoTo(3);
+    const int32_t motor = Motors()[0];
+    EXPECT_EQ(c.define(), KOR_OK);
+    int32_t encoder = 1;
+    EXPECT_EQ(KOR_GetENCValue(&encoder, 0, 0), KOR_OK);
+    EXPECT_EQ(encoder, c.pulses) << "before the next tick";
+    ExpectPositionsTrue({motor - c.pulses});
+    KOR_LineY(RefPos()[1] + 1, 0);
+    RunToRest();
+    EXPECT_EQ(Motors()[0], motor);
+    GoTo(3);
+    EXPECT_EQ(Motors()[0], motor + 3000 - c.pulses);
+  }
+}
+
+TEST_F(Positions, NothingIsRedefinedUnderAMove) {
+  KOR_CreateGroup(0, 1, -1, -1, -1, -1, 0);
+  StartWithShortRamps();
+  EXPECT_EQ(KOR_DefineOrigin(2, 0), KOR_ERR_NO_GROUP);
+  EXPECT_EQ(KOR_DefinePos(0, 3e6, 0), KOR_ERR_ARGUMENT) << "beyond the counters";
+  KOR_LineX(10, 0);
+  for (; Status() == KOR_STATUS_MOVING; Run(1)) {
+    for (const int refused : {KOR_DefineOrigin(0, 0), KOR_DefinePos(0, 1, 0), KOR_DefinePosHere(0, KOR_AXIS_X),
+                              KOR_SetMirrorAxis(3, -1, -1, -1, -1, -1, 0), KOR_JogPulse(1, 0, 0)})
+      ASSERT_EQ(refused, KOR_ERR_NOT_STOPPED);
+  }
+  EXPECT_THAT(Motors(), ElementsAre(10'000, 0, 0, 0, 0, 0));
+}
+
+TEST_F(Positions, AMirrorKeepsInStepThroughAnAbortAndIsJoggedAlone) {
+  StartWithMirror();
+  KOR_LineX(100, 0);
+  Step(80);
+  KOR_AbortMotion(0, 0);
+  RunToRest();
+  Step(70);
+  EXPECT_EQ(Motors()[4], -Motors()[0]);
+  GoTo(2);
+  EXPECT_EQ(KOR_JogMirrorPulse(30, 0, 0), KOR_OK);
+  EXPECT_EQ(Status(), KOR_STATUS_MOVING);
+  RunToRest();
+  EXPECT_THAT(Motors(), ElementsAre(2000, 0, 0, 0, -2030, 0));
+  KOR_DefineOrigin(0, 0);
+  EXPECT_EQ(Encoder(4), 0);
+}
+
+class Jog : public Positions {
+ protected:
+  void StartWithLimits(uint16_t direction = 0) {
+    SetMechanics(0, [&](_MAC_PARAM& m) { m.direction = direction, m.positiveLimit = 3.1, m.negativeLimit = -0.29; });
+    StartWithShortRamps();
+    KOR_SetOverTravelCheck(1, 1, 1, 1, 1, 1, 0);
+  }
+};
+
+TEST_F(Jog, PulsesStopAtTheTravelLimitsAndTheKernelFollows) {
+  StartWithLimits(1);
+  EXPECT_EQ(KOR_JogPulse(2049, 0, 0), KOR_ERR_ARGUMENT);
+  EXPECT_EQ(KOR_JogPulse(1, 6, 0), KOR_ERR_NO_GROUP);
+  for (const auto& [pulses, position] :
+       {std::pair{2048, 2048}, {2048, 3100}, {1, 3100}, {-2048, 1052}, {0, 1052}, {-2048, -290}, {7, -283}}) {
+    EXPECT_EQ(KOR_JogPulse(pulses, 0, 0), KOR_OK);
+    RunToRest();
+    EXPECT_EQ(-Motors()[0], position);
+  }
+  KOR_JogPulse(3, 0, 0);
+  EXPECT_EQ(KOR_LineY(1, 0), KOR_ERR_PENDING);
+  RunToRest();
+  KOR_LineY(1, 0);
+  RunToRest();
+  EXPECT_THAT(Motors(), ElementsAre(280, 1000, 0, 0, 0, 0));
+}
+
+TEST_F(Jog, AContinuousJogEndsOnTheLimit) {
+  StartWithLimits();
+  GoTo(0.0007);
+  KOR_JogConti(1, 20, 0, 0);
+  Step(3);
+  KOR_JogConti(1, 20, 0, 0);  // the key repeats
+  RunToRest();
+  EXPECT_EQ(Motors()[0], 3100);
+  KOR_JogConti(-1, 20, 0, 0);
+  RunToRest();
+  EXPECT_EQ(Motors()[0], -290);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+
+  KOR_DefinePos(0, 5, 0);
+  KOR_JogConti(1, 20, 0, 0);
+  RunToRest();
+  KOR_JogPulse(10, 0, 0);
+  RunToRest();
+  EXPECT_EQ(Motors()[0], -290) << "from beyond the limit, neither on nor back";
+  EXPECT_EQ(KOR_JogConti(0, 20, 0, 0), KOR_ERR_ARGUMENT);
+}
+
+TEST_F(Jog, WithoutLimitsItRunsUntilItIsAborted) {
+  StartWithShortRamps();
+  KOR_JogConti(-1, 25, 1, 0);
+  Run(200);
+  EXPECT_NEAR(steps_[1], -kFullStep / 2, 1);
+  KOR_AbortMotionEx(100, 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_LT(watched_.largestChange, kJolt / 2);
+  ExpectPositionsTrue();
+}
+
+TEST_F(Jog, ADistanceLeavesTheCoordinateModeAndKeepsItsSpeed) {
+  StartWithShortRamps();
+  EXPECT_EQ(KOR_JogSpace(1, 100.5, 2, 0), KOR_ERR_ARGUMENT);
+  for (const int index : {0, 1}) EXPECT_EQ(KOR_JogSpace(1.5, 100, 2, 0), index);
+  RunToRest();
+  EXPECT_THAT(Motors(), ElementsAre(0, 0, 3000, 0, 0, 0));
+  EXPECT_EQ(KOR_GetCoordType(0), 1);
+  EXPECT_EQ(KOR_GetPtPSpeed(0), 100);
+}
+
+using DryRun = Positions;
+
+TEST_F(DryRun, CountsWithoutMovingAndEndsWhereTheMotorsAre) {
+  StartWithMirror();
+  KOR_SetTrackErrorLimit(0.01, 0, 0);
+  KOR_EnableTrackError(0, KOR_AXIS_X);
+  GoTo(1.0005);
+  EXPECT_EQ(KOR_CheckDryRun(), 1);
+  KOR_EnableDryRun();
+  EXPECT_EQ(KOR_CheckDryRun(), 0);
+  GoTo(9);
+  EXPECT_EQ(RefPos()[0], 9);
+  EXPECT_EQ(OutputX(), 9);
+  KOR_LineY(100, 0);
+  Step(20);
+  KOR_AbortMotion(0, 0);
+  RunToRest();
+  KOR_DisableDryRun();
+  EXPECT_THAT(Motors(), ElementsAre(1000, 0, 0, 0, -1000, 0));
+  EXPECT_THAT(PulsePos(), ElementsAre(1000, 0, 0, 0, 0, 0));
+  KOR_SetIncrease(0);
+  GoTo(0.9995);
+  EXPECT_THAT(Motors(), ElementsAre(2000, 0, 0, 0, -2000, 0)) << "even the fraction of a pulse is as it was";
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+}
+
+TEST_F(DryRun, BeginsAndEndsAtRestAndSoDoesItsFeed) {
+  StartWithShortRamps();
+  KOR_SetFeedSpeed(25, 0);
+  KOR_SetDryRunFeedSpeed(100, 0);
+  KOR_LineX(3, 0);
+  KOR_LineX(13, 0);
+  Run(5);
+  KOR_EnableDryRunEx(0, 0);
+  RunToRest();
+  EXPECT_EQ(Motors()[0], 13'000);
+  EXPECT_LE(watched_.largestStep, kFullStep / 2);
+
+  KOR_LineX(20, 0);
+  KOR_LineX(1000, 0);
+  Run(2);
+  KOR_DisableDryRunEx(0);
+  Run(30);
+  EXPECT_NEAR(KOR_GetCurFeedSpeed(0), 100, 0.1);
+  KOR_AbortMotion(0, 0);
+  RunToRest();
+  EXPECT_EQ(Motors()[0], 13'000);
+  ExpectPositionsTrue();
+}
+
+TEST_F(DryRun, WithOutputMovesAtItsOwnFeedAndRestoresNothing) {
+  StartWithShortRamps();
+  KOR_SetDryRunFeedSpeed(100, 0);
+  KOR_EnableDryRunEx(0, 1);
+  GoTo(30);
+  EXPECT_NEAR(watched_.largestStep, 2 * kFullStep, 10);
+  KOR_DisableDryRunEx(0);
+  ExpectPositionsTrue();
+  Watch();
+  GoTo(10);
+  EXPECT_NEAR(watched_.largestStep, kFullStep, 3);
+  EXPECT_EQ(Motors()[0], 10'000);
+}
+
+TEST_F(DryRun, EndsWhereItBeganInSimulationToo) {
+  StartSimulation();
+  KOR_SetAccTime(2, 0);
+  KOR_SetDecTime(2, 0);
+  for (const auto change : {KOR_EnableDryRun, KOR_DisableDryRun}) {
+    KOR_JogSpace(0.5, 100, 0, 0);
+    WaitUntil([] { return Status() == KOR_STATUS_STOPPED; });
+    change();
+  }
+  EXPECT_EQ(PulsePos()[0], 500);
+  EXPECT_EQ(RefPos()[0], 0.5);
+}
+
+// A screw whose error grows by 3 pulses from point to point, with a backlash of 20, from -10 to 15.5 units.
+class Compensation : public Positions {
+ protected:
+  static constexpr int32_t kInterval = 100, kOrigin = 100, kBacklash = 20;
+
+  Compensation() {
+    for (int point = 0; point < KOR_COMP_POINTS; ++point) {
+      table_.positive[point] = 3 * (point - kOrigin);
+      table_.negative[point] = table_.positive[point] - kBacklash;
+    }
+  }
+
+  void StartCompensated() {
+    ASSERT_EQ(KOR_SetCompParam(&table_, 0, 0), KOR_OK);  // before the init
+    StartWithShortRamps();
+    ASSERT_EQ(KOR_UpdateCompParam(), KOR_OK);
+  }
+
+  _COMP_PARAM table_ = {kInterval, kOrigin, 0, {}, {}};
+};
+
+TEST_F(Compensation, OutAndBackDoesNotDrift) {
+  SetMechanics(0, [](_MAC_PARAM& m) { m.direction = 1; });
+  StartCompensated();
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [x, motor] : {std::pair{5.05, 5050 + 152},
+                                   {15.5, 15'500 + 465},
+                                   {2.0, 2000 + 60 - kBacklash},
+                                   {-9.95, -9950 - 319},
+                                   {0.0, 0}}) {
+      GoTo(x);
+      EXPECT_EQ(-Motors()[0], motor);
+      EXPECT_EQ(RefPos()[0], x);
+    }
+    GoTo(18);
+    EXPECT_NEAR(-Motors()[0], 18'000 + 461, 4) << "the last correction stays";
+    GoTo(-1);
+    GoTo(0);
+    EXPECT_EQ(Motors()[0], 0);
+  }
+}
+
+TEST_F(Compensation, AnAbortAnywhereFindsThePositionThatTheMotorStandsFor) {
+  StartCompensated();
+  KOR_SetMaxPulseStockNum(10);
+  for (const int sign : {1, -1}) {
+    for (const int ticks : {1, 9, 30, 44, 46, 48, 66, 68, 70, 90}) {
+      SCOPED_TRACE(sign * ticks);
+      KOR_LineX(100 * sign, 0);
+      Step(ticks);
+      KOR_AbortMotion(0, 0);
+      RunToRest();
+      const double pulses = RefPos()[0] * kPulsesPerUnit;
+      const double correction = std::clamp(pulses, -10'000., 15'500.) * 0.03 - (sign < 0 ? kBacklash : 0);
+      const bool inside = pulses > -10'000 && pulses < 15'500;
+      if (ticks > 1) {
+        EXPECT_NEAR(Motors()[0] - pulses, correction, inside ? 1 : 8);
+      }
+      GoTo(-1);
+      GoTo(0);
+      EXPECT_EQ(Motors()[0], 0);
+    }
+  }
+}
+
+// The encoder is a scale on the table, so it does not see what makes up for the screw's error.
+TEST_F(Compensation, TheTrackErrorIsMeasuredWithoutIt) {
+  std::copy_n(table_.positive, KOR_COMP_POINTS, table_.negative);
+  StartCompensated();
+  KOR_SetTrackErrorLimit(0, 0, 0);
+  int32_t unseen = 0;
+  for (const double x : {0.1, 15.4, 15.45, 15.5, 17.0, 3.0, -9.99, -10.0, -12.0}) {
+    SCOPED_TRACE(x);
+    KOR_DisableTrackError(0);
+    GoTo(x);
+    const int32_t correction = Motors()[0] - static_cast<int32_t>(std::lround(x * kPulsesPerUnit));
+    VCARD_MoveEncoder(0, 0, std::exchange(unseen, correction) - correction);
+    KOR_EnableTrackError(0, KOR_AXIS_X);
+    Step();
+    ASSERT_EQ(KOR_GetErrorCode(0), 0);
+  }
+  VCARD_MoveEncoder(0, 0, 1);
+  Step();
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_TRACK_ERROR);
+}
+
+TEST_F(Compensation, ADefinedPositionAndADryRunLeaveNoCorrectionToCatchUp) {
+  StartCompensated();
+  KOR_DefinePos(0, 10, 0);
+  KOR_EnableDryRun();
+  GoTo(-5);
+  KOR_DisableDryRun();
+  KOR_LineY(1, 0);
+  RunToRest();
+  EXPECT_EQ(Motors()[0], 0);
+  GoTo(11);
+  EXPECT_EQ(Motors()[0], 1030);
+}
+
+TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
+  struct Case {
+    uint16_t maxRpm;
+    uint32_t pulsesPerRev;
+    int32_t step;
+  };
+  std::fill_n(table_.positive, KOR_COMP_POINTS, 5000);
+  StartCompensated();
+  // The second is less than a pulse a tick; the third is more than 32 bits of pulses a minute.
+  for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 5000}}) {
+    SetMechanics(0, [&](_MAC_PARAM& m) { m.maxRpm = c.maxRpm, m.pulsesPerRev = c.pulsesPerRev; });
+    ASSERT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
+    Watch();
+    KOR_DelayMotion(100, 0);
+    RunToRest();
+    EXPECT_EQ(watched_.largestStep, c.step);
+  }
+}
+
+}  // namespace
