@@ -2,8 +2,17 @@
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-HOST_PACKAGES=(g++ cmake ninja-build libgtest-dev libgmock-dev libbenchmark-dev)
-HOST_PACKAGES+=(qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-wqy-microhei) # cardbench; the last has its Chinese
+# The Debian packages that each preset is built and tested with.
+HOST='g++ libgtest-dev libgmock-dev'
+QT='qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-wqy-microhei' # for cardbench; the last has its Chinese
+declare -A PACKAGES=(
+  [release]="$HOST $QT libbenchmark-dev"
+  [asan]="$HOST $QT"
+  [tsan]="$HOST"
+  [win64]='g++-mingw-w64-x86-64-posix googletest wine wine64'
+  [win32]='g++-mingw-w64-i686-posix googletest'
+  [linux32]='g++-multilib googletest qemu-user'
+)
 
 # need_packages <Debian package>...
 need_packages() {
@@ -24,6 +33,7 @@ need_packages() {
 
 # build <preset> [<target>]
 build() {
+  need_packages cmake ninja-build ${PACKAGES[$1]?is not a preset}
   cmake --preset "$1" --log-level=WARNING >/dev/null
   cmake --build --preset "$1" ${2:+--target "$2"}
 }

@@ -26,7 +26,7 @@ class CallerLock {
   }
 
  private:
-  static inline constinit Lasting<std::mutex> mutex_;
+  static inline Lasting<std::mutex> mutex_;
   static inline constinit thread_local int depth_ = 0;
 };
 

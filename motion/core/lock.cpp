@@ -9,7 +9,7 @@
 namespace motion {
 namespace {
 
-constinit Lasting<std::mutex> gMutex;
+Lasting<std::mutex> gMutex;  // not constinit: MinGW constructs a mutex at load time
 constinit std::atomic<bool> gTickWaits = false;
 constinit thread_local int tDepth = 0;
 

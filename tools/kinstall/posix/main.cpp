@@ -1,0 +1,3 @@
+#include "tools/kinstall/installer.h"
+
+int main() { return kinstall::InstallDriver(); }
