@@ -11,6 +11,7 @@ constexpr uint8_t kChipInterruptEnable = 0x01;
 constexpr uint8_t kBusInterruptEnable = 0x40;
 
 constexpr uint32_t kLevelTriggeredWithTransfers = 0x3;  // options of the interrupt request
+constexpr int kRearmAttempts = 3;
 
 uint8_t ReadBridgeInterruptByte(Access& access) { return ReadCardByte(access, kBridgeSpace, kInterruptByte); }
 
@@ -24,10 +25,12 @@ void RearmBridgeInterrupt(Access& access) {
 
 void ClearChipRegister8(Access& access) { access.Write(reg::kPciAcknowledge, 0); }
 
-// Separate steps: one failed transfer must not leave the bridge masked for good.
+// A bridge that stays masked never interrupts again, so rearming is a step of its own and is repeated when it fails.
 void HandleCardInterrupt(const Service& service) {
   service.Step(ClearChipRegister8);
-  service.Step(RearmBridgeInterrupt);
+  for (int attempt = 0; attempt < kRearmAttempts; ++attempt) {
+    if (service.Step(RearmBridgeInterrupt)) break;
+  }
   DispatchInterrupts(service);
 }
 
