@@ -112,7 +112,7 @@ bool StoreAll(const _MACH_PARAM& record, int channel, int card) {
   home.sensorLevel = record.sensorLevel;
   home.offset = record.homeOffset;
   if (home.secondSpeed <= 0) home.secondSpeed = home.firstSpeed;  // the new mode may need one
-  return record.indexDirection <= 1 && StoreMachine(record, channel, card) &&
+  return record.indexDirection <= 1 && AreFinite(home.offset) && StoreMachine(record, channel, card) &&
          StoreEncoder(record.encoder, channel, card) && StoreHome(home, channel, card);
 }
 
