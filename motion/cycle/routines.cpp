@@ -44,7 +44,7 @@ void CountIndexLatches(const _ENC_INT_CONDITION& condition, int bank, uint16_t c
 void StoreMirrorLatches(uint16_t card, uint16_t channel) {
   const auto store = [card](uint16_t of) { GetCardEncScaledLatch(of, &gMirrorLatches[card][of], card); };
   const Slot* slot = FindGroupOfChannel(card, channel).slot;
-  if (slot && slot->mirror == channel) store(slot->channel);
+  if (slot && slot->mirror == channel && slot->IsMapped()) store(slot->channel);
   store(channel);
 }
 
