@@ -57,5 +57,5 @@ int MOVER_CALL KOR_ResetMotion() {
 }
 
 int MOVER_CALL KOR_ClearError(uint16_t group) {
-  return ChangeGroup(group, [&](Group) { ClearGroupErrors(group); });
+  return WithGroup(group, [&](Group) { return ClearGroupErrors(group); });
 }

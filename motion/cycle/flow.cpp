@@ -102,10 +102,10 @@ void ServiceDeferredRequests(_GROUP_HW_STATE& hw) {
   MarkInPosition(hw);
 }
 
-void ClearGroupErrors(int group) {
+int ClearGroupErrors(int group) {
   _GROUP_HW_STATE& hw = *FindGroupHw(group);
   KernelOf(hw).error = kNoKernelError;
-  if (hw.error == kNoHardwareError) return;
+  if (hw.error == kNoHardwareError) return KOR_OK;
   // The error has aborted the group. Waiting for that to be through lets the next command be accepted.
   hw.errorClearRequested = true;
   WaitForTick([group] {
@@ -113,6 +113,9 @@ void ClearGroupErrors(int group) {
     return !waited || (!waited->errorClearRequested &&
                        (IsCallbackRunning() || (waited->resyncMask == 0 && !IsAbortPending(*waited))));
   });
+  // A request that the tick has not taken is withdrawn, and the error stays.
+  _GROUP_HW_STATE* waited = FindGroupHw(group);
+  return waited && std::exchange(waited->errorClearRequested, false) ? KOR_ERR_TIMEOUT : KOR_OK;
 }
 
 int ResetMotion(bool applyParams) {

@@ -28,10 +28,9 @@ void ServiceGroupErrorClear(_GROUP_HW_STATE& hw);
 // Re-synchronises the group and completes a pending abort, once its output has come to rest.
 void ServiceDeferredRequests(_GROUP_HW_STATE& hw);
 
-// These wait for the tick.
-void ClearGroupErrors(int group);
-// Stops everything and has the tick reset it. With `applyParams` the rows come into force in between. Returns KOR_OK or
-// a KOR_ERR code.
+// These wait for the tick, and return KOR_OK or a KOR_ERR code.
+int ClearGroupErrors(int group);
+// Stops everything and has the tick reset it. With `applyParams` the rows come into force in between.
 int ResetMotion(bool applyParams);
 
 }  // namespace motion
