@@ -18,7 +18,7 @@ struct ChannelOutput {
   // With the axis's sign:
   double commanded = 0;        // the last target in pulses, fraction included
   double commandedStep = 0;    // how far that lay from the one before
-  double commandedTravel = 0;  // the sum of those steps, which defining a position does not disturb
+  double commandedTravel = 0;  // the sum of the steps that were sent, which defining a position does not disturb
   int32_t lastSent = 0;        // the last tick's pulses, compensation included
   int32_t correction = 0;      // the compensation that has been sent in all
 

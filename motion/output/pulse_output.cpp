@@ -17,7 +17,6 @@ int32_t AdvancePlan(const Slot& slot, const _TICK_TARGET& target) {
   const double commanded = absolute ? value * slot.pulsesPerUnit : output.commanded + value;
   const int32_t delta = absolute ? Saturate(WholePulses(commanded) - output.planned * slot.motorSign) : Truncate(value);
   output.commandedStep = commanded - output.commanded;
-  output.commandedTravel += output.commandedStep;
   output.commanded = commanded;
   output.planned += delta * slot.motorSign;
   return delta;
@@ -80,6 +79,7 @@ bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& se
     if (simulation || dry) slot->counters->outputCount = Wrap(slot->counters->outputCount + motorCount);
     if (dry) slot->dryPulses = Wrap(slot->dryPulses + motorCount);
     output.lastSent = count;
+    output.commandedTravel += output.commandedStep;
     output.position += pulses[slot->number] * slot->motorSign;
   }
   return true;
