@@ -740,7 +740,7 @@ enum {
   KOR_FAULT_INVERSE_TRANSFORM = 0xF106,
   KOR_FAULT_CUSTOM_MOTION = 0xF107,
   KOR_FAULT_SYNC_PTP = 0xF108,
-  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than the limit allows, or than the card would take */
+  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than the limit allows, or the card did not take a command or answer */
   KOR_FAULT_PULSE_ACC = 0xF204,
   KOR_FAULT_SOFT_LIMIT = 0xF301,
   KOR_FAULT_IN_POSITION = 0xF501,

@@ -27,6 +27,8 @@ int ReportOutputPulses(uint16_t group, const PerSlot<T*>& out, Convert convert) 
   });
 }
 
+auto ResultOfAccess(const Group& g) { return HasFailedAccess(g.hw) ? KOR_ERR_FAILED : KOR_OK; }
+
 // A distance as a number of pulses, and back.
 int32_t ToLimit(const Slot& slot, double units) { return Saturate(std::abs(AxisUnitsToPulses(slot, units))); }
 double FromLimit(const Slot& slot, int32_t pulses) { return std::abs(PulsesToAxisUnits(slot, pulses)); }
@@ -52,14 +54,14 @@ int MOVER_CALL KOR_DefineOrigin(uint16_t axis, uint16_t group) {
     if (!g.hw.IsSlotMapped(axis)) return KOR_ERR_NO_GROUP;
     if (!IsGroupStopped(g.hw)) return KOR_ERR_NOT_STOPPED;
     DefineOrigin(g.hw, g.hw.slots[axis]);
-    return KOR_OK;
+    return ResultOfAccess(g);
   });
 }
 
 int MOVER_CALL KOR_DefinePos(uint16_t axis, double position, uint16_t group) {
   return WithSlot(group, axis, [&](Group g, Slot& slot) {
     if (!IsGroupStopped(g.hw)) return KOR_ERR_NOT_STOPPED;
-    return DefinePosition(g.hw, slot, position) ? KOR_OK : KOR_ERR_ARGUMENT;
+    return DefinePosition(g.hw, slot, position) ? ResultOfAccess(g) : KOR_ERR_ARGUMENT;
   });
 }
 
@@ -69,7 +71,7 @@ int MOVER_CALL KOR_DefinePosHere(uint16_t group, uint32_t mask) {
     for (Slot* slot : g.hw.Driven()) {
       if (HasSlot(mask, slot->number)) AlignSlotToEncoder(g.hw, *slot);
     }
-    return KOR_OK;
+    return ResultOfAccess(g);
   });
 }
 

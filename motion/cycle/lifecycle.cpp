@@ -79,6 +79,15 @@ void ClearSystemState() {
   ResetSystemState();
 }
 
+// Whether every card is there, and has taken its reset.
+bool DoCardsAnswer() {
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    UpdateChannelStock(card, 0);
+    if (std::ranges::any_of(gOutputs[card], &ChannelOutput::accessFailed)) return false;
+  }
+  return true;
+}
+
 bool OpenCardsAndCycle() {
   if (!OpenCards()) return false;
   if (IsSimulation()) {
@@ -88,7 +97,7 @@ bool OpenCardsAndCycle() {
   }
   if (!ApplyAxisParams()) return false;
   ClearSystemState();
-  return StartCycle();
+  return DoCardsAnswer() && StartCycle();
 }
 
 void CloseCardsAndCycle() {

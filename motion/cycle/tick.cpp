@@ -36,6 +36,17 @@ void ReadFeedback() {
   }
 }
 
+// After a failed access it is not known what the FIFOs hold or where the motors are. The group is stopped in the same
+// tick, and once more at the start of the next, when it is `retrying`: so the last flush reaches a card that answers.
+void StopGroupsWithFailedAccess(bool retrying) {
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) {
+    if (!HasFailedAccess(*hw)) continue;
+    if (retrying) ForgetFailedAccess(*hw);
+    hw->stockState = _GROUP_HW_STATE::kStockLinger;  // makes the abort flush and re-synchronise
+    RaiseGroupHwError(*hw, kOverPulseSpeed);
+  }
+}
+
 void RunSteps() {
   if (IsSystemRunning() && !IsSystemResetPending()) {
     const bool mayStart = !IsHomingUnderWay();
@@ -60,9 +71,13 @@ void ServeGroupsAtRest() {
 }
 
 void RunCycleService() {
-  if (!IsSimulation()) ReadCardInputs();
+  if (!IsSimulation()) {
+    ReadCardInputs();
+    StopGroupsWithFailedAccess(true);
+  }
   ReadFeedback();
   for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps();
+  if (!IsSimulation()) StopGroupsWithFailedAccess(false);
   ServeGroupsAtRest();
 }
 

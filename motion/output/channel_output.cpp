@@ -1,6 +1,7 @@
 #include "motion/output/channel_output.h"
 
 #include "motion/card/access.h"
+#include "motion/card/bus.h"
 #include "motion/core/axis_param.h"
 #include "motion/core/system.h"
 
@@ -10,6 +11,11 @@ namespace {
 constexpr uint16_t kWholeFifo = 64;
 
 }  // namespace
+
+bool NoteAccess(int card, int channel, bool done) {
+  if (!done && IsOnThisBus(gSystem.param.cards[card])) gOutputs[card][channel].accessFailed = true;
+  return done;
+}
 
 bool SendChannelPulses(int card, int channel, int32_t pulses) {
   if (!IsSimulation()) {
@@ -23,15 +29,17 @@ bool SendChannelPulses(int card, int channel, int32_t pulses) {
 }
 
 void EraseChannelStock(int card, int channel) {
-  if (!IsSimulation()) VARNO_DDA_EraseFIFOCmd(channel, kWholeFifo, card);
+  // This is how a motor is stopped, so a second try does not wait for the next tick.
+  const auto erase = [=] { return VARNO_DDA_EraseFIFOCmd(channel, kWholeFifo, card) != 0; };
+  if (!IsSimulation()) NoteAccess(card, channel, erase() || erase());
   ChannelOutput& output = gOutputs[card][channel];
   output.stock = output.lastSent = 0;
   output.commandedStep = 0;
 }
 
 void ZeroChannel(int card, int channel) {
-  if (!IsSimulation()) VARNO_DDA_ClearPulseCounter(channel, card);
-  ClearCardEncCounter(channel, card);
+  if (!IsSimulation()) NoteAccess(card, channel, VARNO_DDA_ClearPulseCounter(channel, card));
+  NoteAccess(card, channel, ClearCardEncCounter(channel, card));
   ChannelCounters& counters = gCounters[card][channel];
   counters.outputCount = counters.outputOffset = counters.rawEncoder = counters.encoder = counters.encoderOffset = 0;
   ChannelOutput& output = gOutputs[card][channel];
@@ -39,13 +47,15 @@ void ZeroChannel(int card, int channel) {
   output.correction = 0;
 }
 
-void UpdateChannelStock(int card, int channel) {
+bool UpdateChannelStock(int card, int channel) {
   int32_t& stock = gOutputs[card][channel].stock;
   if (IsSimulation()) {
     stock = std::max(stock - 1, 0);
   } else if (int16_t count = 0; VARNO_DDA_GetStockCount(channel, &count, card)) {
+    if (count > kWholeFifo) return NoteAccess(card, channel, false);  // a card that is gone reads all ones
     stock = count;
   }
+  return true;
 }
 
 }  // namespace motion

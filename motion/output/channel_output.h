@@ -26,7 +26,8 @@ struct ChannelOutput {
   const _COMP_PARAM* compensation = nullptr;  // the table in force
   uint32_t maxPulseSpeed = kMostPulseLimit;
   uint32_t maxPulseAcc = kMostPulseLimit;
-  ChannelSwitches latched;  // as they were when one of them stopped the group
+  ChannelSwitches latched;    // as they were when one of them stopped the group
+  bool accessFailed = false;  // see NoteAccess
 
   // Takes `motorPosition` as the place where the channel stands, with nothing on its way.
   void StandAt(int64_t motorPosition, int motorSign) {
@@ -52,6 +53,10 @@ inline int32_t StoreMaxPulseStock(int32_t count) {
   return gOutputSettings.stockThreshold = std::clamp(count, 1, kMostStockThreshold);
 }
 
+// For the result of a driver call without which the channel's books, or what it outputs, would be wrong. A failure is
+// noted, and the tick then stops the channel's group with an error. Returns `done`.
+bool NoteAccess(int card, int channel, bool done);
+
 // These three reach the card in card mode only.
 
 // Queues one tick's pulses, given with the axis's sign, and counts them in the stock. False when they were not taken.
@@ -61,7 +66,8 @@ void EraseChannelStock(int card, int channel);
 // Clears the pulse counter and the encoder counter, and makes the channel's position 0.
 void ZeroChannel(int card, int channel);
 
-// Reads the stock from the card; in simulation, lets one command leave.
-void UpdateChannelStock(int card, int channel);
+// Reads the stock from the card; in simulation, lets one command leave. False when the card is gone, and so nothing
+// that has just been read from it is true.
+bool UpdateChannelStock(int card, int channel);
 
 }  // namespace motion

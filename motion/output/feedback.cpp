@@ -1,5 +1,7 @@
 #include "motion/output/feedback.h"
 
+#include <utility>
+
 #include "motion/card/bus.h"
 #include "motion/core/system.h"
 #include "motion/output/compensation.h"
@@ -19,13 +21,18 @@ bool HasRealEncoder(const _GROUP_HW_STATE& hw, const Slot& slot) {
   return UsesCard(hw) || IsDirectSpindle(hw.card, slot.channel) || std::ranges::any_of(ActiveGroups(), isItsHandwheel);
 }
 
-// Updates the output count, and returns the raw encoder count.
-int32_t ReadCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
-  ChannelCounters& counters = *slot.counters;
-  if (UsesCard(hw)) VARNO_DDA_GetOutputPulse(slot.channel, &counters.outputCount, hw.card);
-  if (!HasRealEncoder(hw, slot)) return counters.outputCount;
-  int32_t count = 0;
-  return VARNO_ENC_GetValue(slot.channel, &count, hw.card) ? count : counters.rawEncoder;
+struct Counts {
+  int32_t output, rawEncoder;
+};
+
+Counts LastCounts(const Slot& slot) { return {slot.counters->outputCount, slot.counters->rawEncoder}; }
+
+// False when the card does not answer; a count that could not be read stays as it was.
+bool ReadCounters(const _GROUP_HW_STATE& hw, const Slot& slot, Counts& counts) {
+  const bool answered = !UsesCard(hw) || VARNO_DDA_GetOutputPulse(slot.channel, &counts.output, hw.card);
+  if (HasRealEncoder(hw, slot)) return VARNO_ENC_GetValue(slot.channel, &counts.rawEncoder, hw.card) && answered;
+  counts.rawEncoder = counts.output;
+  return answered;
 }
 
 void TakeEncoderCount(ChannelCounters& counters, int32_t raw) {
@@ -46,10 +53,12 @@ void SimulateFeedback(const _GROUP_HW_STATE& hw) {
 OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
   OutputFault fault;
   for (const Slot* slot : hw.Driven()) {
-    UpdateChannelStock(hw.card, slot->channel);
+    Counts counts = LastCounts(*slot);
+    ReadCounters(hw, *slot, counts);
+    if (!UpdateChannelStock(hw.card, slot->channel)) counts = LastCounts(*slot);
     if (IsCardChannelValid(hw.card, slot->mirror)) UpdateChannelStock(hw.card, slot->mirror);
-    const int64_t before = slot->counters->outputCount;
-    TakeEncoderCount(*slot->counters, ReadCounters(hw, *slot));
+    const int64_t before = std::exchange(slot->counters->outputCount, counts.output);
+    TakeEncoderCount(*slot->counters, counts.rawEncoder);
     const int64_t moved = Wrap(slot->counters->outputCount - before);
     if (watchSwitches && !fault && slot->output->stock > 0)
       fault = CheckLimitSwitches(hw, *slot, moved * slot->motorSign);
@@ -104,8 +113,25 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches) {
 void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
   ChannelCounters& counters = *slot.counters;
   const int32_t lastTickStep = counters.encoderStep;
-  TakeEncoderCount(counters, ReadCounters(hw, slot));
+  Counts counts = LastCounts(slot);
+  NoteAccess(hw.card, slot.channel, ReadCounters(hw, slot, counts));
+  counters.outputCount = counts.output;
+  TakeEncoderCount(counters, counts.rawEncoder);
   counters.encoderStep = lastTickStep;
+}
+
+bool HasFailedAccess(const _GROUP_HW_STATE& hw) {
+  const auto hasFailed = [&](int32_t channel) { return channel != kUnused && gOutputs[hw.card][channel].accessFailed; };
+  return std::ranges::any_of(hw.slots,
+                             [&](const Slot& slot) { return hasFailed(slot.channel) || hasFailed(slot.mirror); });
+}
+
+void ForgetFailedAccess(const _GROUP_HW_STATE& hw) {
+  for (const Slot& slot : hw.slots) {
+    for (const int32_t channel : {slot.channel, slot.mirror}) {
+      if (channel != kUnused) gOutputs[hw.card][channel].accessFailed = false;
+    }
+  }
 }
 
 std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot) {

@@ -12,6 +12,10 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches);
 // Reads a driven slot's counters between ticks.
 void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot);
 
+// What NoteAccess has noted for the group's channels and mirrors.
+bool HasFailedAccess(const _GROUP_HW_STATE& hw);
+void ForgetFailedAccess(const _GROUP_HW_STATE& hw);
+
 // The position that the slot's channel has output, with the motor's sign. None when the card does not answer.
 std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot);
 

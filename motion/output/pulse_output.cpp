@@ -136,7 +136,8 @@ void JogMirrorChannels(_GROUP_HW_STATE& hw, int32_t pulses) {
   for (const Slot& slot : hw.slots) {
     // The empty command lets the group's stock show that something is on its way.
     if (slot.IsDriven()) SendChannelPulses(hw.card, slot.channel, 0);
-    if (HasMirror(hw, slot) && !IsSimulation()) SendChannelPulses(hw.card, slot.mirror, pulses);
+    if (HasMirror(hw, slot) && !IsSimulation())
+      NoteAccess(hw.card, slot.mirror, SendChannelPulses(hw.card, slot.mirror, pulses));
   }
   hw.stockState = _GROUP_HW_STATE::kStockLinger;
 }
