@@ -4,6 +4,7 @@
 
 #include "motion/core/lock.h"
 #include "motion/cycle/homing.h"
+#include "motion/cycle/supervisor.h"
 #include "motion/cycle/wait.h"
 #include "motion/output/group_hw.h"
 
@@ -36,7 +37,11 @@ void ForEachIndex(const _ENC_INT_CONDITION& condition, int bank, uint16_t card,
 
 void CountIndexLatches(const _ENC_INT_CONDITION& condition, int bank, uint16_t card) {
   ForEachIndex(condition, bank, card, [](uint16_t onCard, uint16_t channel) {
-    if (int32_t latch = 0; GetCardEncScaledLatch(channel, &latch, onCard)) CountIndexLatch(onCard, channel, latch);
+    if (int32_t latch = 0; GetCardEncScaledLatch(channel, &latch, onCard)) {
+      CountIndexLatch(onCard, channel, latch);
+    } else if (IsHomingUnderWay() && onCard == GetHomeCard()) {
+      NoteAccess(onCard, channel, false);  // the run would take the next index for this one
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "motion/card/access.h"
 #include "motion/cycle/homing/modes.h"
+#include "motion/output/channel_output.h"
 
 namespace motion::homing {
 namespace {
@@ -17,9 +18,9 @@ IndexWatch::IndexWatch(uint16_t card, uint16_t channel, const HomePart& home) : 
 }
 
 void IndexWatch::Arm() {
-  SetCardEncTrigMode(channel_, triggerMode_, card_);
-  SetCardEncTrigSource(channel_, 1 << channel_, card_);
-  EnableCardEncIndexInt(channel_, card_);
+  NoteAccess(card_, channel_,
+             SetCardEncTrigMode(channel_, triggerMode_, card_) &&
+                 SetCardEncTrigSource(channel_, 1 << channel_, card_) && EnableCardEncIndexInt(channel_, card_));
   armed_ = ready_ = true;
 }
 

@@ -18,7 +18,9 @@ int32_t MirrorOf(ChannelOwner owner) {
 }  // namespace
 
 Motor::Motor(uint16_t card, uint16_t channel)
-    : card_(card), channel_(channel), mirror_(MirrorOf(Owner())), lastBusyTick_(GetCycleTicks() - kLinger) {}
+    : card_(card), channel_(channel), mirror_(MirrorOf(Owner())), lastBusyTick_(GetCycleTicks() - kLinger) {
+  if (!Owner().hw) Output().accessFailed = false;  // only a group's are ever served
+}
 
 ChannelOwner Motor::Owner() const {
   const ChannelOwner owner = FindGroupOfChannel(card_, channel_);
@@ -32,7 +34,7 @@ void Motor::Refresh() {
 }
 
 bool Motor::IsDisturbed() const {
-  if (gCardInputs[card_].emergencyStop) return true;
+  if (gCardInputs[card_].emergencyStop || Output().accessFailed) return true;
   const ChannelOwner owner = Owner();
   if (!owner.hw) return grouped_;
   return owner.hw->error != kNoHardwareError || owner.hw->dryRun == DryRun::kSilent || MirrorOf(owner) != mirror_;
@@ -43,8 +45,9 @@ bool Motor::HasRoom() const { return Output().stock < GetPulseStockThreshold(); 
 bool Motor::IsAtRest() const { return GetTicksSince(lastBusyTick_) >= kLinger; }
 
 void Motor::Send(int32_t pulses) {
-  if (!SendChannelPulses(card_, channel_, pulses)) return;
-  if (mirror_ != kUnused) SendChannelPulses(card_, mirror_, pulses);
+  // After a failure the pulses may rest on a reading that never came.
+  if (Output().accessFailed || !Note(SendChannelPulses(card_, channel_, pulses))) return;
+  if (mirror_ != kUnused) Note(SendChannelPulses(card_, mirror_, pulses));
   Output().StandAt(Output().position + pulses * Sign(), Sign());
   lastBusyTick_ = GetCycleTicks();
   if (_GROUP_HW_STATE* hw = Owner().hw) hw->stockState = _GROUP_HW_STATE::kStockLinger;
@@ -58,23 +61,23 @@ void Motor::Flush() {
 
 bool Motor::IsOnSensor() const {
   uint16_t onSensor = 0;
-  return GetCardHomeSensor(channel_, &onSensor, card_) && onSensor != 0;
+  return Note(GetCardHomeSensor(channel_, &onSensor, card_)) && onSensor != 0;
 }
 
 bool Motor::IsOnIndex() const {
   int16_t onIndex = 0;
-  return GetCardEncIndexStatus(channel_, &onIndex, card_) && onIndex != 0;
+  return Note(GetCardEncIndexStatus(channel_, &onIndex, card_)) && onIndex != 0;
 }
 
 int32_t Motor::EncoderCount() const {
   int32_t count = 0;
-  VARNO_ENC_GetValue(channel_, &count, card_);
+  Note(VARNO_ENC_GetValue(channel_, &count, card_));
   return Truncate(count * gCounters[card_][channel_].gearRate);
 }
 
 int32_t Motor::PulseCount() const {
   int32_t count = 0;
-  VARNO_DDA_GetOutputPulse(channel_, &count, card_);
+  Note(VARNO_DDA_GetOutputPulse(channel_, &count, card_));
   return count;
 }
 

@@ -18,7 +18,8 @@ class Motor {
 
   // Once in each step, before anything else.
   void Refresh();
-  // Whether it must stop: an emergency stop, an error of its group, or that group is no longer the one it set out with.
+  // Whether it must stop: an emergency stop, a failed access, an error of its group, or that group is no longer the
+  // one it set out with.
   bool IsDisturbed() const;
 
   bool HasRoom() const;
@@ -44,6 +45,7 @@ class Motor {
   // The slot that has it as its own channel.
   ChannelOwner Owner() const;
   ChannelOutput& Output() const { return gOutputs[card_][channel_]; }
+  bool Note(bool done) const { return NoteAccess(card_, channel_, done); }
 
   uint16_t card_ = 0, channel_ = 0;
   int32_t mirror_ = kUnused;
