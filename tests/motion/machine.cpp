@@ -6,10 +6,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// The parameters and the routines outlive a close.
-void RestoreSettings() {
+void Machine::RestoreSettings() {
   static const _HOME_CONFIG_EX kHome = [] {
     _HOME_CONFIG_EX home;
     KOR_GetHomeConfigEx(&home, 0, 0);
@@ -30,6 +27,8 @@ void RestoreSettings() {
   KOR_SetKinematicTrans(nullptr, nullptr, 0, nullptr);
   KOR_SetPreProcessMotionCommandCallback(nullptr);
 }
+
+namespace {
 
 void SetSpeeds() {
   KOR_SetFeedSpeed(50, 0);

@@ -33,6 +33,8 @@ class Machine : public testing::Test {
   Machine();
   ~Machine() override;
 
+  // The parameters and the procedures outlive a close.
+  static void RestoreSettings();
   // Fills the rack with cards of that many axes, and returns the card list.
   static std::vector<_CARD_ENTRY> AddCards(const std::vector<int>& axes);
   // Starts the system on such cards and pauses the clock. Group 0 gets a feed of 50 and a point-to-point speed of 50 %.

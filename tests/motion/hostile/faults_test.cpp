@@ -1,0 +1,349 @@
+// Cards, a kernel driver, a tick and memory that fail. Either the work is done exactly or there is an error code, and
+// the library still knows where the motors are.
+#include <utility>
+
+#include "tests/motion/hostile/rig.h"
+
+namespace {
+
+using testing::AnyOf;
+
+class HostileFaults : public Rig {
+ protected:
+  // A call that waits for a tick which never comes gives up soonest at this period.
+  static constexpr double kImpatientPeriod = 14;
+  // And at this one, the waits of homing take the fewest ticks.
+  static constexpr double kLongPeriod = 50;
+
+  // Where there are many transfers only every so many fails. ISA cards take twice as many.
+  static inline const int kStride = kIsaBus ? 7 : 3;
+
+  // Group 0 is one axis with two motors, on channels 0 and 1 of the last card.
+  static void StartGantry(const std::vector<int>& axes, double period) {
+    ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, axes.size() - 1), 0);
+    KOR_SetMirrorAxis(1, -1, -1, -1, -1, -1, 0);
+    Start(axes, period);
+    SetRamps(period);
+  }
+
+  // To the sensor, on to the index, and back to 0.2 units beyond it: the origin lies at 10200 pulses from `from`.
+  static void PrepareHoming(int32_t from, int card = 0) {
+    const _HOME_CONFIG_EX home = {13, 0, 1, 0, 0, 0, 50, 50, 40, 40, 0.2, 0, 0, 200, 2, 4};
+    for (int channel = 0; channel < 6; ++channel) KOR_SetHomeConfigEx(&home, channel, card);
+    VCARD_SetHomeSensor(card, 0, from + 3000, from + 9000);
+    for (const int channel : {0, 1}) VCARD_SetIndexPulses(card, channel, from + 10'000, 20'000);
+  }
+
+  static int Home(int card = 0) { return KOR_Home(0, 255, 255, 255, 255, 255, card); }
+
+  static int CountTransfers(const std::function<void()>& action) {
+    VCARD_StartLog(0);
+    action();
+    VCARD_StopLog(0);
+    int count = 0;
+    for (VCARD_Access access; VCARD_ReadLog(0, &access, 1) == 1;) count += access.thread != 0;
+    return count;
+  }
+
+  // Runs `script` over and over, with its first, second, ... transfer failing, and `check` after each run.
+  static void FailEachTransfer(const std::function<void()>& script, const std::function<void()>& check,
+                               int stride = 1) {
+    const int transfers = CountTransfers(script);
+    EXPECT_EQ(KOR_GetErrorCode(0), 0);
+    check();
+    for (int passing = 0; passing < transfers && !HasFailure(); passing += stride) {
+      SCOPED_TRACE(testing::Message() << "transfer " << passing << " of " << transfers);
+      VCARD_FailRequests(VCARD_REQUEST_TRANSFER, passing, 1);
+      script();
+      VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+      check();
+    }
+  }
+
+  static bool IsStopped() { return KOR_GetMotionStatus(0) == KOR_STATUS_STOPPED; }
+
+  // Once its error is cleared the gantry is square, and an absolute move ends where the library said it would.
+  static void ExpectRecovery(int card = 0) {
+    Step(4);
+    ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_ClearError(0), KOR_OK); })) << "the tick has stopped";
+    const int32_t target = PulsePos()[0] + 250, expected = Motors(card)[0] + 250;
+    EXPECT_GE(KOR_LineX(target / kPulsesPerUnit, 0), 0);
+    StepUntil(IsStopped, 100);
+    EXPECT_EQ(Motors(card), (Pulses{expected, expected, 0, 0, 0, 0}));
+  }
+};
+
+TEST_F(HostileFaults, AnInitFailsCleanlyOrWorksWhicheverRequestFails) {
+  const std::vector<_CARD_ENTRY> cards = AddCards({6});
+  VCARD_Pause();
+  const auto open = [&] { return WhileTicking([&] { return KOR_InitSystem(1, cards.data(), 1); }); };
+  const int transfers = CountTransfers(open);
+  KOR_CloseSystem();
+  for (int kind = 0; kind < VCARD_REQUEST_INTERRUPT_DISABLE; ++kind) {
+    const bool many = kind == VCARD_REQUEST_TRANSFER;
+    for (int passing = 0; passing < (many ? transfers : 8) && !HasFailure(); passing += many ? kStride : 1) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " after " << passing);
+      const Pulses before = Motors();
+      VCARD_FailRequests(kind, passing, 1);
+      const int result = open();
+      VCARD_FailRequests(kind, 0, 0);
+      EXPECT_THAT(result, AnyOf(KOR_OK, KOR_ERR_FAILED));
+      EXPECT_EQ(Motors(), before);
+      if (result == KOR_OK) {
+        WhileTicking([] { return KOR_ResetMotion(); });
+        SetRamps(1);
+        KOR_SetFeedSpeed(50, 0);
+        ExpectExactMove();
+      }
+      EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+      EXPECT_EQ(KOR_GetCmdQueueSize(0), 0);
+      ExpectNothingHeld();
+    }
+  }
+}
+
+TEST_F(HostileFaults, AnInitFailsWhenACardIsGoneOrTheFirstIsSilent) {
+  const std::vector<_CARD_ENTRY> cards = AddCards({6, 6});
+  for (const auto& [slot, fault] : {std::pair{0, VCARD_FAULT_SILENT}, {0, VCARD_FAULT_GONE}, {1, VCARD_FAULT_GONE}}) {
+    VCARD_SetFaults(slot, fault);
+    EXPECT_EQ(KOR_InitSystemEx(kImpatientPeriod, cards.data(), 2), KOR_ERR_FAILED) << slot << ", " << fault;
+    KOR_CloseSystem();
+    ExpectNothingHeld();
+    VCARD_SetFaults(slot, 0);
+  }
+}
+
+TEST_F(HostileFaults, ACloseEndsTheMotionWhicheverRequestFails) {
+  const std::vector<_CARD_ENTRY> cards = AddCards({6});
+  VCARD_Pause();
+  for (const int kind : {VCARD_REQUEST_OPEN, VCARD_REQUEST_TRANSFER, VCARD_REQUEST_INTERRUPT_DISABLE}) {
+    for (int passing = 0; passing < (kind == VCARD_REQUEST_TRANSFER ? 12 : 1); ++passing) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << " after " << passing);
+      ASSERT_EQ(WhileTicking([&] { return KOR_InitSystem(1, cards.data(), 1); }), KOR_OK);
+      SetRamps(1);
+      KOR_SetFeedSpeed(50, 0);
+      KOR_LineX(100, 0);
+      Step(10);
+      VCARD_FailRequests(kind, passing, 1);
+      EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+      VCARD_FailRequests(kind, 0, 0);
+      const Pulses closed = Motors();
+      Step(3);
+      EXPECT_EQ(Motors(), closed);
+      ExpectNothingHeld();
+    }
+  }
+}
+
+TEST_F(HostileFaults, AMoveIsExactOrInErrorWhicheverTransferFails) {
+  StartGantry({6}, kLongPeriod);
+  int32_t from = 0;
+  FailEachTransfer(
+      [&] {
+        from = Motors()[0];
+        KOR_LineX(RefPos()[0] + 10, 0);
+        StepUntil(IsStopped, 100);
+      },
+      [&] {
+        const int32_t moved = Motors()[0] - from;
+        EXPECT_TRUE(KOR_GetErrorCode(0) == 0 ? moved == 10'000 : moved >= 0 && moved <= 10'000) << moved;
+        ExpectRecovery();
+        InRoutine(KOR_ResetMotion);
+      });
+}
+
+TEST_F(HostileFaults, AnAbortStopsTheMotorsWhicheverTransferFails) {
+  StartGantry({6}, kLongPeriod);
+  KOR_SetFeedSpeed(1, 0);  // 50 pulses a tick
+  for (int passing = 0; passing < 60 && !HasFailure(); ++passing) {
+    SCOPED_TRACE(passing);
+    KOR_LineX(1000, 0);
+    Step(10);
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, passing, 1);
+    const int32_t aborted = Motors()[0];
+    KOR_AbortMotion(0, 0);
+    Step(10);
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+    EXPECT_EQ(Motors()[0], aborted);
+    ExpectRecovery();
+  }
+}
+
+TEST_F(HostileFaults, AnOriginIsSetOrRefusedWhicheverTransferFails) {
+  StartGantry({6}, kLongPeriod);
+  int result = 0;
+  FailEachTransfer([&] { result = KOR_DefineOrigin(0, 0); },
+                   [&] {
+                     EXPECT_TRUE(result == KOR_OK ? PulsePos()[0] == 0 : result == KOR_ERR_FAILED) << result;
+                     ExpectRecovery();
+                   });
+}
+
+TEST_F(HostileFaults, HomingFindsTheOriginOrEndsInErrorWhicheverTransferFails) {
+  StartGantry({6}, kLongPeriod);
+  int32_t from = 0, lowest = 0, highest = 0;
+  FailEachTransfer(
+      [&] {
+        PrepareHoming(lowest = highest = from = Motors()[0]);
+        EXPECT_EQ(Home(), KOR_OK);
+        StepUntil(
+            [&] {
+              lowest = std::min(lowest, Motors()[0]);
+              highest = std::max(highest, Motors()[0]);
+              return KOR_GetGoHomeStatus() == 1;
+            },
+            200);
+      },
+      [&] {
+        if (KOR_GetErrorCode(0) == 0) {
+          EXPECT_EQ(Motors()[0] - from, 10'200);
+          EXPECT_EQ(PulsePos()[0], 0);
+        }
+        EXPECT_EQ(lowest, from);
+        EXPECT_LE(highest - from, 24'000);
+        ExpectRecovery();
+      },
+      kStride);
+}
+
+// The second card, so that the tick goes on.
+TEST_F(HostileFaults, ACardThatVanishesPutsItsGroupsInErrorUntilItIsBack) {
+  StartGantry({6, 6}, kLongPeriod);
+  for (const bool homing : {false, true}) {
+    SCOPED_TRACE(homing);
+    PrepareHoming(Motors(1)[0] + 1'000'000, 1);
+    EXPECT_GE(homing ? Home(1) : KOR_LineX(1000, 0), 0);
+    Step(5);
+    VCARD_SetFaults(1, VCARD_FAULT_GONE);
+    Step(2);
+    EXPECT_NE(KOR_GetErrorCode(0), 0);
+    EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
+    EXPECT_EQ(KOR_LineX(1, 0), KOR_ERR_FAILED);
+    VCARD_SetFaults(1, 0);
+    Step();
+    const Pulses back = Motors(1);
+    Step(5);
+    EXPECT_EQ(Motors(1), back) << "what was left in the FIFO has been erased";
+    ExpectRecovery(1);
+  }
+}
+
+TEST_F(HostileFaults, AnAxisDoesNotFollowAHandwheelWhoseCardVanishes) {
+  Start({6, 6}, kLongPeriod);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  KOR_SetMpgChannel(0, 0, 1);
+  KOR_SetMpgAccTime(1, 0);
+  KOR_SetFeedSpeed(1, 0);
+  KOR_EnableMpg(0);
+  KOR_MpgX(0);
+  Step(3);
+  VCARD_MoveEncoder(1, 0, 5000);
+  Step(10);
+  const Pulses turned = Motors();
+  EXPECT_GT(turned[0], 0);
+  VCARD_SetFaults(1, VCARD_FAULT_GONE);
+  Step(10);
+  EXPECT_EQ(Motors(), turned);
+}
+
+TEST_F(HostileFaults, APathDoesNotFollowALeapThatItsSpindleWasRefused) {
+  struct Leap {
+    static double MOVER_CALL Init(uint32_t, uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*, void*) {
+      return 100;
+    }
+    static int MOVER_CALL Step(uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*, _POSITION_RECORD*,
+                               double parameter, double, double* offsets, void*) {
+      offsets[0] = parameter < 5 ? parameter : 1e6;
+      return 1;
+    }
+  };
+  for (const int channel : {0, 1}) KOR_CreateGroup(channel, -1, -1, -1, -1, -1, 0);
+  Start();
+  for (const uint16_t group : {0, 1}) SetRamps(0, group);
+  KOR_SetSpindleChannel(0, 0);
+  KOR_EnableThreading(1);
+  KOR_EnableFeedbySpindle(KOR_SPINDLE_FEED_COMMANDED, 1);
+  KOR_CustomMotion(Leap::Init, Leap::Step, nullptr, nullptr, 0, KOR_AXIS_X);
+  KOR_LineX(20, 1);
+  StepUntil([] { return KOR_GetErrorCode(0) == KOR_FAULT_PULSE_SPEED; }, 100);
+  EXPECT_GT(RefPos(1)[0], 0);
+  Step(2);
+  EXPECT_LT(RefPos(1)[0], 0.2) << "a fiftieth of the spindle's 5 units";
+}
+
+TEST_F(HostileFaults, WithoutTheTickCallsTimeOutAndTheSystemCloses) {
+  for (const auto& [fault, homing] : {std::pair{VCARD_FAULT_SILENT, false}, {VCARD_FAULT_GONE, true}}) {
+    VCARD_RemoveAll();
+    StartGantry({6}, 2 * kImpatientPeriod);
+    ASSERT_EQ(KOR_CreateGroup(2, -1, -1, -1, -1, -1, 0), 1);
+    KOR_SetTrackErrorLimit(0, 0, 1);
+    KOR_EnableTrackError(1, KOR_AXIS_X);
+    VCARD_MoveEncoder(0, 2, 1);
+    PrepareHoming(1'000'000);
+    EXPECT_GE(homing ? Home() : KOR_LineX(1000, 0), 0);
+    Step(5);
+    VCARD_SetFaults(0, fault);
+    Step(70);
+    const Pulses drained = Motors();
+    EXPECT_EQ(homing ? KOR_AbortGoHome() : KOR_ClearError(1), KOR_ERR_TIMEOUT);
+    EXPECT_EQ(homing ? KOR_SetMaxPulseAcc(1, 1, 1, 1, 1, 1, 0) : KOR_ResetMotion(), KOR_ERR_TIMEOUT);
+    EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+    ExpectNothingHeld();
+    VCARD_SetFaults(0, 0);
+    Step(5);
+    EXPECT_EQ(Motors(), drained);
+  }
+}
+
+// However late the ticks are, the motor gets the same commands: it only waits in between.
+TEST_F(HostileFaults, LateTicksLoseNoPulse) {
+  StartGantry({6}, 5);
+  KOR_LineX(100, 0);
+  for (const int missed : {1, 2, 30, 100, 1}) {
+    Step(20);
+    VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+    Step(missed);
+    VCARD_SetFaults(0, 0);
+  }
+  int32_t before = Motors()[0];
+  StepUntil([&] {
+    const int32_t pulses = Motors()[0] - std::exchange(before, Motors()[0]);
+    EXPECT_TRUE(pulses >= 0 && pulses <= 50 * kPeriod + 1) << pulses;
+    return IsStopped();
+  });
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(Motors(), (Pulses{100'000, 100'000, 0, 0, 0, 0}));
+  EXPECT_EQ(VCARD_GetRefusedCommands(0, 0), 0);
+}
+
+// A system that promises more memory than it has grants both.
+TEST_F(HostileFaults, AFailedAllocationLeavesNothingHalfMade) {
+  const int group = KOR_CreateGroupEx(0, 1, 2, 3, 4, 5, 0, INT32_MAX);
+  EXPECT_THAT(group, AnyOf(KOR_ERR_NO_FREE_GROUP, 0));
+  EXPECT_EQ(KOR_CloseGroup(0), group == 0 ? KOR_OK : KOR_ERR_ARGUMENT);
+
+  const std::vector<_CARD_ENTRY> cards = AddCards({6});
+  KOR_SetKinematicTrans(nullptr, nullptr, UINT32_MAX, nullptr);
+  const int result = KOR_InitSystem(1, cards.data(), 1);
+  EXPECT_THAT(result, AnyOf(KOR_ERR_FAILED, KOR_OK));
+  if (result == KOR_OK) KOR_CloseSystem();
+  ExpectNothingHeld();
+
+  RestoreSettings();
+  VCARD_RemoveAll();
+  Start({6}, 1);
+  ExpectExactMove();
+}
+
+TEST_F(HostileFaults, AMirrorWithoutAnAxisMayInterrupt) {
+  KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0);
+  ASSERT_EQ(KOR_SetMirrorAxis(-1, 1, -1, -1, -1, -1, 0), 0);
+  Start({6}, 1);
+  InRoutine([] { KOR_EnableENCIndexTrigger(1, 0); });
+  VCARD_SetIndexPulses(0, 1, 5, 100);
+  VCARD_MoveEncoder(0, 1, 10);
+  Step(2);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+}
+
+}  // namespace
