@@ -46,6 +46,8 @@ bool PhaseMachine::IsBrakingDue(bool holding, double period) {
   if (phase == PHASE_CONST) return cut || IsPhaseOver();
   if (phase != PHASE_ACCEL && phase != PHASE_SLOWDOWN && phase != PHASE_BLEND) return false;
   if (!IsPhaseOver() && !(cut && phase == PHASE_ACCEL)) return false;
+  // The last tick of a slowdown to a crawl is many times faster than the crawl, and a stop from it would never end.
+  if (phase == PHASE_SLOWDOWN) speed = plan.targetSpeed;
   EnterPhase(PHASE_CONST, period);
   return cut || IsPhaseOver();
 }

@@ -321,6 +321,19 @@ TEST_F(Flow, SpeedChangesReachTheCommandsThatTheyAreMeantFor) {
   EXPECT_EQ(KOR_ChangeFeedSpeed(20, 1), -6.0);
 }
 
+TEST_F(Flow, AHoldDuringASlowdownToACrawlDoesNotCreepOn) {
+  StartWithShortRamps();
+  KOR_SetDecType('T', 0);
+  KOR_LineX(1000, 0);
+  Run(20);
+  KOR_OverrideSpeed(0.01, 0);
+  Run(1);
+  KOR_HoldMotion(0, 0);
+  Watch();
+  EXPECT_EQ(RunToRest(), KOR_STATUS_HELD);
+  EXPECT_LT(watched_.ticks, 25 + 2 * kRampTicks) << "the stock and two ramps";
+}
+
 TEST_F(Flow, AResetLeavesNothingOfTheMoveAndTakesTheNextCommand) {
   StartWithShortRamps();
   KOR_DefinePos(0, 7, 0);
