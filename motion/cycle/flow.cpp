@@ -71,8 +71,8 @@ void AbortMotionAfterCommand(_GROUP_HW_STATE& hw) {
 void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
   CMotionGroup& kernel = KernelOf(hw);
   const int status = GetMotionStatus(hw);
-  if (status == KOR_STATUS_STOPPED || status == KOR_STATUS_BLOCK_END) return;
-  if (status == KOR_STATUS_HELD || status == KOR_STATUS_HANDWHEEL) return AbortMotionNow(hw);
+  if (IsGroupStopped(hw)) return;
+  if (status != KOR_STATUS_MOVING && status != KOR_STATUS_DWELL) return AbortMotionNow(hw);
 
   kernel.ShortenDeceleration(decelerationMs);
   kernel.requests.hold = !kernel.IsIdleOrHeld();

@@ -167,6 +167,21 @@ TEST_F(Errors, ASoftLimitStopsEachAxisInsideIt) {
   }
 }
 
+TEST_F(Errors, AnAbortEndsTheOutputThatAKernelErrorHasLeft) {
+  StartWithShortRamps();
+  KOR_SetOverTravelCheck(1, 0, 0, 0, 0, 0, 0);
+  for (const double ms : {0, 100}) {
+    KOR_LineX(30, 0);
+    StepToStop();
+    const int32_t aborted = Motors()[0];
+    ASSERT_LT(aborted, 15'000);
+    KOR_AbortMotionEx(ms, 0);
+    Step(3);
+    EXPECT_EQ(Motors()[0], aborted);
+    ExpectRecovery();
+  }
+}
+
 TEST_F(Errors, BeyondASoftLimitAnAxisMayOnlyMoveInward) {
   StartWithShortRamps();
   KOR_SetOverTravelCheck(1, 0, 0, 0, 0, 0, 0);
