@@ -31,9 +31,14 @@ need_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <preset> [<target>]
-build() {
+# configure <preset>
+configure() {
   need_packages cmake ninja-build ${PACKAGES[$1]?is not a preset}
   cmake --preset "$1" --log-level=WARNING >/dev/null
+}
+
+# build <preset> [<target>]
+build() {
+  configure "$1"
   cmake --build --preset "$1" ${2:+--target "$2"}
 }
