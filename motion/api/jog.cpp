@@ -110,6 +110,8 @@ int MOVER_CALL KOR_MpgYZ(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Y | KO
 int MOVER_CALL KOR_MpgZX(uint16_t group) { return KOR_Mpg(group, KOR_AXIS_Z | KOR_AXIS_X); }
 
 int MOVER_CALL KOR_AbortMpg(uint16_t group) {
+  const SystemGuard guard;
+  if (!IsGroupOpen(group)) return KOR_ERR_NO_GROUP;
   return ChangeGroup(group, [](Group g) {
     if (g.kernel.handwheel || IsMpgModeWanted(g.kernel)) g.kernel.requests.abortAtRest = true;
     PostMpgRequest(g, 0);
