@@ -65,13 +65,13 @@ void StepSystemState() {
   }
 }
 
-void RunPulseOutput() {
+void RunPulseOutput(bool lastOfTick) {
   const int32_t threshold = GetPulseStockThreshold();
   bool active = false;
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (!hw->HasUnsentOutput()) continue;
     active = true;
-    if (const OutputFault fault = OutputGroupPulses(*hw, threshold)) RaiseGroupHwError(*hw, *fault);
+    if (const OutputFault fault = OutputGroupPulses(*hw, threshold, lastOfTick)) RaiseGroupHwError(*hw, *fault);
   }
   if (!active) RaiseSystemRequest(SREQ_MOTION_DONE);
 }
@@ -125,7 +125,7 @@ void ResetSystemState() {
 
 int32_t GetPulseStockThreshold() { return IsHomingState() ? kHomingStockThreshold : gOutputSettings.stockThreshold; }
 
-void RunSupervisorStep() {
+void RunSupervisorStep(bool lastOfTick) {
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (hw->errorClearRequested) ServiceGroupErrorClear(*hw);
   }
@@ -133,7 +133,7 @@ void RunSupervisorStep() {
   StepSystemState();
   switch (gSupervisor.state) {
     case SYS_RUNNING:
-      return RunPulseOutput();
+      return RunPulseOutput(lastOfTick);
     case SYS_STOPPING:
       return FinishStop();
     case SYS_HOMING:

@@ -48,6 +48,6 @@ void ResetSystemState();
 // How many commands may wait in a FIFO now.
 int32_t GetPulseStockThreshold();
 
-void RunSupervisorStep();
+void RunSupervisorStep(bool lastOfTick = true);
 
 }  // namespace motion

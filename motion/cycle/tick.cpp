@@ -47,12 +47,12 @@ void StopGroupsWithFailedAccess(bool retrying) {
   }
 }
 
-void RunSteps() {
+void RunSteps(bool lastOfTick) {
   if (IsSystemRunning() && !IsSystemResetPending()) {
     const bool mayStart = !IsHomingUnderWay();
     for (const _GROUP_HW_STATE* hw : ActiveGroups()) RunGroupStep(KernelOf(*hw), mayStart);
   }
-  RunSupervisorStep();
+  RunSupervisorStep(lastOfTick);
 }
 
 // What waits for a group to come to rest is done in the very tick in which it does, so that a caller who sees it
@@ -76,7 +76,7 @@ void RunCycleService() {
     StopGroupsWithFailedAccess(true);
   }
   ReadFeedback();
-  for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps();
+  for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps(steps == 1);
   if (!IsSimulation()) StopGroupsWithFailedAccess(false);
   ServeGroupsAtRest();
 }

@@ -7,8 +7,15 @@
 namespace motion {
 namespace {
 
-// What the spindle has turned since the path last followed it, in its user units.
-double TakeSpindleTravel(SpindleFeed& feed, const Slot& spindle) {
+// Commanded travel reaches the spindle's motor later by its stock. The path keeps in step with that motor only while it
+// has as many ticks on their way.
+bool HasLessInStock(const _GROUP_HW_STATE& hw, const Slot& spindle) {
+  return hw.drivenCount > 0 && hw.drivenSlots[0]->output->stock + hw.tickTargets.Count() < spindle.output->stock;
+}
+
+// What the spindle has turned since the path last followed it, in its user units. None when there is nothing to follow.
+std::optional<double> TakeSpindleTravel(CMotionGroup& group, const Slot& spindle) {
+  SpindleFeed& feed = group.spindleFeed;
   const bool commanded = feed.mode == SpindleFeedMode::kByCommand;
   const double total = commanded ? spindle.output->commandedTravel
                                  : static_cast<double>(spindle.counters->encoderTravel * spindle.motorSign);
@@ -16,15 +23,18 @@ double TakeSpindleTravel(SpindleFeed& feed, const Slot& spindle) {
                                     : static_cast<double>(spindle.counters->encoderStep) * spindle.motorSign;
   const double pulses = feed.followed ? total - *feed.followed : lastStep;
   feed.followed = total;
-  return pulses / spindle.pulsesPerUnit;
+  if (pulses != 0) return pulses / spindle.pulsesPerUnit;
+  // The last step stands in for those that were in the spindle's FIFO before the path began.
+  if (commanded && HasLessInStock(group.hw, spindle)) return lastStep / spindle.pulsesPerUnit;
+  return {};
 }
 
 // The path has its feed while the spindle has its planned speed; along the reference axis, if there is one.
 std::optional<double> FollowSpindle(CMotionGroup& group, const CMotionGroup& owner, const Slot& spindle) {
   SpindleFeed& feed = group.spindleFeed;
-  const double travel = TakeSpindleTravel(feed, spindle);
+  const std::optional<double> travel = TakeSpindleTravel(group, spindle);
   const SpeedProfile& spindlePlan = (owner.segment.kind ? owner.segment.motion : owner.axes[spindle.number]).plan;
-  if (travel == 0 || spindlePlan.constantDistance == 0) {
+  if (!travel || spindlePlan.constantDistance == 0) {
     if (feed.followedTick != GetCycleTicks()) group.last = group.position;  // it stands, and reports so
     return {};
   }
@@ -34,7 +44,7 @@ std::optional<double> FollowSpindle(CMotionGroup& group, const CMotionGroup& own
   const double component =
       group.hw.IsSlotMapped(feed.referenceSlot) ? std::abs(segment.direction[feed.referenceSlot]) : 0;
   const double scale = (component != 0 ? component : 1) * (owner.segment.direction[spindle.number] >= 0 ? 1 : -1);
-  const double spindleMs = travel / spindlePlan.targetSpeed * kMsPerSecond;
+  const double spindleMs = *travel / spindlePlan.targetSpeed * kMsPerSecond;
   const double wanted = group.speedRatio * (group.overrideRate * segment.command.speed);
   const double step = wanted / segment.motion.plan.targetSpeed * spindleMs / scale;
   return std::isnan(step) ? 0 : step;

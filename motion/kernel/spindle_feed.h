@@ -17,8 +17,8 @@ inline bool FollowsSpindle(const CMotionGroup& group) {
   return group.spindleFeed.mode != SpindleFeedMode::kOff && group.HasRampsAfterIpo();
 }
 
-// By how many ms the clock moves in this step. None when the spindle has not turned since the last step, as in the
-// second step of a tick: each bit of its travel moves the path exactly once.
+// By how many ms the clock moves in this step. None when there is no new travel of the spindle to follow, as in one of
+// the two steps of a tick: the path makes one step for each of the spindle's.
 std::optional<double> SpindleClockStep(CMotionGroup& group);
 
 }  // namespace motion

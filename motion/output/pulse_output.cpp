@@ -87,16 +87,16 @@ bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& se
 
 }  // namespace
 
-OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold) {
+OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool lastOfTick) {
   static constexpr _TICK_TARGET kStandStill = {_TICK_TARGET::kPulses, {}};
   if (hw.error != kNoHardwareError) {
     FlushGroupOutput(hw, 0);
     return {};
   }
   if (hw.drivenCount > 0 && hw.drivenSlots[0]->output->stock >= stockThreshold) return {};
-  // Smoothing drains at the motors' pace, lest it run ahead of a path that follows a spindle tick by tick.
+  // Smoothing drains only in a tick that has brought no target: a path that follows a spindle has one in either step.
   const bool queued = hw.HasTickTargets();
-  if (!queued && hw.lastOutputTick == GetCycleTicks()) return {};
+  if (!queued && (!lastOfTick || hw.lastOutputTick == GetCycleTicks())) return {};
 
   const _TICK_TARGET& target = queued ? hw.tickTargets.Oldest() : kStandStill;
   Pulses pulses{}, sent{};

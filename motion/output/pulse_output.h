@@ -12,7 +12,7 @@ namespace motion {
 using OutputFault = std::optional<HardwareError>;
 
 // Sends the group's next tick of pulses if it has one and the FIFO has room.
-OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold);
+OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool lastOfTick);
 
 // Whether a limit switch forbids a slot to move by these pulses, which have the axis's sign. Latches the switches.
 OutputFault CheckLimitSwitches(const _GROUP_HW_STATE& hw, const Slot& slot, int64_t pulses);
