@@ -1,0 +1,282 @@
+// Changes to a path while it runs: blended corners, replaced commands and new speeds.
+#include <cmath>
+
+#include "tests/motion/trace.h"
+
+namespace {
+
+using Blending = Traced;
+using Replacing = Traced;
+using Replanning = Traced;
+
+using Command = std::function<int()>;
+
+// All four lead from the origin to (40, 0), or from there to (40, 40).
+int LineIn() { return KOR_LineX(40, 0); }
+int LineOut() { return KOR_LineY(40, 0); }
+int ArcIn() { return KOR_ArcXY(20, 4, 40, 0, 0); }
+int ArcOut() { return KOR_ArcXY(36, 20, 40, 40, 0); }
+int SyncIn() { return KOR_SyncPtP(40, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); }
+int SyncOut() { return KOR_SyncPtP(0, 40, 0, 0, 0, 0, 0, KOR_AXIS_Y); }
+
+constexpr std::pair<int (*)(), int (*)()> kCorners[] = {
+    {LineIn, LineOut}, {SyncIn, SyncOut}, {ArcIn, LineOut}, {LineIn, ArcOut}, {ArcIn, ArcOut}};
+
+double FromCorner(const Point& p) { return std::hypot(p[0] - 40, p[1]); }
+Trace NearCorner(const Trace& trace) {
+  return trace.Where([](const Point& p) { return FromCorner(p) < 12; });
+}
+
+TEST_F(Blending, EveryKindCutsTheCornerWithoutStoppingOrJerking) {
+  Start();
+  KOR_EnableBlend(0);
+  for (const bool smoothed : {false, true}) {
+    if (smoothed) KOR_EnableAccDecAfterIPO(0);
+    for (const auto& corner : kCorners) {
+      SCOPED_TRACE(testing::Message() << smoothed << " " << &corner - kCorners);
+      StandAt();
+      corner.first();
+      corner.second();
+      const Trace trace = RunToStop();
+      EXPECT_THAT(trace, EndsAt({40, 40}));
+      EXPECT_GT(NearCorner(trace).LowestSpeed(), 15);
+      EXPECT_LE(trace.TopSpeed(), 50 + kSpeedNoise);
+      EXPECT_LE(trace.Kick(), 10);
+      EXPECT_NEAR(trace.Least(FromCorner), 3, 1.5);
+      EXPECT_NEAR(trace.Ticks(), 80 / 50.0 * 1000 / kPeriod + kRampTicks, 12) << "one ramp time is saved";
+    }
+  }
+}
+
+TEST_F(Blending, TwoLinesMeetOnAQuinticAndTheSecondRampIsHeldNearTheFirst) {
+  Start();
+  KOR_EnableBlend(0);
+  SetRampTicks(30, 10);
+  LineIn();
+  LineOut();
+  const Trace trace = RunToStop();
+
+  // The acceleration of 30 ticks becomes 14. Both lines take 163 ticks at their full speed.
+  constexpr double kOut = 5, kIn = 7, kStep = 40.0 / 163;
+  const auto begin = std::ranges::find_if(trace, [](const Point& p) { return p[0] > 40 - kOut * kStep - kPulse; });
+  for (int tick = 0; tick <= kOut + kIn; ++tick) {
+    const double r = tick / (kOut + kIn);
+    const double x = 40 - kStep * std::pow(r - 1, 3) * ((3 * r + 1) * r * kIn - ((3 * r + 2) * r + 1) * kOut);
+    const double y = kStep * std::pow(r, 3) * (((3 * r - 8) * r + 6) * kIn - (3 * r - 4) * (r - 1) * kOut);
+    EXPECT_NEAR(begin[tick][0], x, 1.001 * kPulse) << tick;
+    EXPECT_NEAR(begin[tick][1], y, 1.001 * kPulse) << tick;
+  }
+  EXPECT_THAT(trace, EndsAt({40, 40}));
+}
+
+TEST_F(Blending, AnInitialSpeedCountsOnlyFromRest) {
+  Start();
+  KOR_EnableBlend(0);
+  for (const auto& [in, out] : kCorners) {
+    StandAt();
+    KOR_SetInitSpeed(0, 0);
+    in();
+    KOR_SetInitSpeed(10, 0);
+    out();
+    const Trace trace = RunToStop();
+    EXPECT_LE(trace.Kick(), 10);
+    EXPECT_THAT(trace, EndsAt({40, 40}));
+  }
+}
+
+TEST_F(Blending, StopsAtACornerThatCannotBeBlended) {
+  const struct {
+    const char* name;
+    Command before, next;
+    Point end;
+  } corners[] = {
+      {"point to point", [] { return 0; }, [] { return KOR_PtPY(40, 0); }, {40, 40}},
+      {"another space", [] { return 0; }, SyncOut, {40, 40}},
+      {"helix", [] { return 0; }, [] { return KOR_HelicalXY_Z(40, 20, 2, 180, 0); }, {40, 40, 1}},
+      {"switched off", [] { return 0; }, [] { return KOR_DisableBlend(0), LineOut(); }, {40, 40}},
+      {"no deceleration", [] { return KOR_SetDecTime(0, 0); }, LineOut, {40, 40}},
+      {"no circle", [] { return 0; }, [] { return KOR_ArcXY(40, 1, 40, 2, 0); }, {40}},
+  };
+  Start();
+  for (const auto& corner : corners) {
+    SCOPED_TRACE(corner.name);
+    StandAt();
+    KOR_SetDecTime(300, 0);
+    KOR_EnableBlend(0);
+    corner.before();
+    LineIn();
+    corner.next();
+    const Trace trace = RunToStop();
+    EXPECT_EQ(trace.Least(FromCorner), 0);
+    EXPECT_THAT(trace, EndsAt(corner.end));
+  }
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_GEOMETRY);
+}
+
+TEST_F(Blending, AHoldOrANewSpeedWaitsForTheEndOfTheBlend) {
+  Start();
+  KOR_EnableBlend(0);
+  for (const auto& [in, out] : kCorners) {
+    for (const bool hold : {false, true}) {
+      StandAt();
+      KOR_OverrideSpeed(100, 0);
+      in();
+      out();
+      Step(130);  // planning is 60 ticks ahead
+      if (hold) {
+        HoldAfter(0);
+        EXPECT_NEAR(RefPos()[1], 15, 1);
+        KOR_ContiMotion(0);
+      } else {
+        KOR_OverrideSpeed(50, 0);
+      }
+      const Trace trace = RunToStop();
+      EXPECT_LE(trace.Kick(), 10);
+      EXPECT_NEAR(trace.Where([](const Point& p) { return p[1] > 25; }).TopSpeed(), hold ? 50 : 25, 1);
+      EXPECT_THAT(trace, EndsAt({40, 40}));
+    }
+  }
+}
+
+TEST_F(Replacing, ACommandThatWaitsIsDropped) {
+  Start();
+  KOR_LineX(1, 0);
+  KOR_LineY(1, 0);
+  EXPECT_EQ(KOR_EnableBlendInstant(0), 1);
+  KOR_LineZ(1, 0);
+  KOR_Line_V6(0, 0, 0, 1, 0, 0, 0, 0, KOR_AXIS_U);  // these two never replace
+  KOR_PtPV(1, 0);
+  KOR_DelayMotion(1, 0);
+  KOR_LineW(1, 0);  // nor is a dwell replaced
+  EXPECT_THAT(RunToStop(), EndsAt({1, 0, 1, 1, 1, 1}));
+}
+
+TEST_F(Replacing, ARunningCommandIsCutWhereItsDecelerationEnds) {
+  const struct {
+    Command running, replacing;
+  } pairs[] = {
+      {[] { return KOR_LineX(300, 0); }, [] { return KOR_LineZ(30, 0); }},
+      {[] { return KOR_SyncPtP(300, 0, 0, 0, 0, 0, 0, 1); }, [] { return KOR_SyncPtP(0, 0, 30, 0, 0, 0, 0, 4); }},
+      {[] { return KOR_CircleXY(0, 1000, 1, 0); }, [] { return KOR_LineZ(30, 0); }},
+      {[] { return KOR_HelicalXY_Z(0, 1000, 1, 360, 0); }, [] { return KOR_LineZ(30, 0); }},
+  };
+  Start();
+  for (const auto& [decTicks, blend] : {std::pair{kRampTicks, false}, {kRampTicks, true}, {0, false}}) {
+    for (const auto& pair : pairs) {
+      SCOPED_TRACE(testing::Message() << decTicks << " " << blend << " " << &pair - pairs);
+      StandAt();
+      SetRampTicks(kRampTicks, decTicks);
+      KOR_DisableBlendInstant(0);
+      blend ? KOR_EnableBlend(0) : KOR_DisableBlend(0);
+      pair.running();
+      Step(100);
+      const double stopsAt = RefPos()[0] + 50 * kPeriod / 1000 * (decTicks / 2 + 1.5);
+      KOR_EnableBlendInstant(0);
+      pair.replacing();
+      const Trace trace = RunToStop();
+      EXPECT_NEAR(trace.back()[0], stopsAt, 0.3);
+      EXPECT_EQ(trace.back()[2], 30);
+      EXPECT_LE(trace.TopSpeed(), 50 + kSpeedNoise);
+      EXPECT_TRUE(decTicks == 0 || trace.Kick() <= kRampKick) << trace.Kick();
+    }
+  }
+}
+
+TEST_F(Replacing, ACutArcStaysCutThroughAHoldOrANewSpeed) {
+  Start();
+  for (const bool hold : {false, true}) {
+    StandAt();
+    KOR_DisableBlendInstant(0);
+    KOR_CircleXY(0, 100, 1, 0);
+    Step(100);
+    KOR_EnableBlendInstant(0);
+    KOR_LineZ(5, 0);
+    Step(10);
+    if (hold) {
+      HoldAfter(0);
+      KOR_ContiMotion(0);
+    } else {
+      KOR_OverrideSpeed(80, 0);
+    }
+    const Trace trace = RunToStop();
+    EXPECT_LT(trace.Most(0), 42);
+    EXPECT_EQ(trace.back()[0], trace.Most(0));
+    EXPECT_LE(trace.TopSpeed(), 50 + kSpeedNoise);
+    EXPECT_EQ(trace.back()[2], 5);
+  }
+}
+
+TEST_F(Replacing, ACutDuringABlendIntoAnArcFollowsThatArc) {
+  Start();
+  KOR_EnableBlend(0);
+  LineIn();
+  KOR_CircleXY(-60, 0, 1, 0);
+  Step(130);
+  KOR_EnableBlendInstant(0);
+  KOR_LineZ(30, 0);
+  const Trace trace = RunToStop();
+  EXPECT_LE(trace.Kick(), 10);
+  EXPECT_NEAR(std::hypot(trace.back()[0] + 60, trace.back()[1]), 100, kOnPath);
+  EXPECT_NEAR(trace.back()[1], 15, 0.5) << "the two ramps";
+}
+
+// Each leads 100 along x, or nearly so.
+constexpr int (*kLongMoves[])() = {
+    [] { return KOR_LineX(100, 0); },
+    [] { return KOR_SyncPtP(100, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); },
+    [] { return KOR_ArcXY(50, 1, 100, 0, 0); },
+};
+
+double SpeedAround(const Trace& trace, double x) {
+  return trace.Where([&](const Point& p) { return std::abs(p[0] - x) < 3; }).TopSpeed();
+}
+
+TEST_F(Replanning, TheRunningMoveRampsToTheNewSpeedAndEndsWhereItWould) {
+  Start();
+  for (const auto& move : kLongMoves) {
+    for (const auto& [rate, ratio, speed] : {std::tuple{40, 100, 20}, {100, 160, 80}, {50, 120, 30}, {400, 100, 100}}) {
+      SCOPED_TRACE(testing::Message() << &move - kLongMoves << " to " << speed);
+      StandAt();
+      KOR_OverrideSpeed(100, 0);
+      KOR_ChangeSpeedRate(100, 0);
+      move();
+      Step(60);
+      KOR_OverrideSpeed(rate, 0);
+      KOR_ChangeSpeedRate(ratio, 0);
+      const Trace trace = RunToStop();
+      EXPECT_NEAR(SpeedAround(trace, 15), 50, 1);
+      EXPECT_NEAR(SpeedAround(trace, 70), speed, 1);
+      EXPECT_LE(trace.Kick(), speed == 100 ? 2 * kRampKick : 12);
+      EXPECT_THAT(trace, EndsAt({100}));
+    }
+  }
+}
+
+TEST_F(Replanning, SomeChangesReachOnlyTheNextCommand) {
+  const struct {
+    const char* name;
+    Command move;
+    std::function<void()> change;
+    double speed;
+  } cases[] = {
+      {"mode 0", kLongMoves[0], [] { KOR_OverrideSpeedEx(50, 0, 0); }, 50},
+      {"point to point", [] { return KOR_PtPX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
+      {"fixed", [] { return KOR_FixSpeed(1, 0), KOR_LineX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
+      {"fixed, by the ratio", kLongMoves[0], [] { KOR_ChangeSpeedRate(50, 0); }, 25},
+  };
+  Start();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    StandAt();
+    KOR_OverrideSpeed(100, 0);
+    each.move();
+    KOR_LineX(130, 0);
+    Step(60);
+    each.change();
+    const Trace trace = RunToStop();
+    EXPECT_NEAR(SpeedAround(trace, 70), each.speed, 1);
+    EXPECT_NEAR(SpeedAround(trace, 115), 25, 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// Motion that follows something else: a handwheel, or the spindle. Group 0 has x, y and z; channel 3 is the wheel or
+// the spindle, and the x axis of group 1.
+#include <cmath>
+
+#include "tests/motion/trace.h"
+
+namespace {
+
+constexpr int kLeader = 3;
+
+class Following : public Traced {
+ protected:
+  static void Start() {
+    KOR_CreateGroup(0, 1, 2, -1, -1, -1, 0);
+    KOR_CreateGroup(kLeader, -1, -1, -1, -1, -1, 0);
+    Traced::Start();
+  }
+
+  // Turns the encoder evenly.
+  static void Turn(int counts, int ticks) {
+    for (int tick = 0; tick < ticks; ++tick) {
+      VCARD_MoveEncoder(0, kLeader, counts / ticks);
+      Step();
+    }
+  }
+};
+
+class Handwheel : public Following {
+ protected:
+  // A unit of the wheel, 1000 counts, moves the group by 2.
+  static void Engage(int(MOVER_CALL* axes)(uint16_t)) {
+    EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
+    KOR_SetFeedSpeed(2, 0);
+    KOR_SetMpgAccTime(10 * kPeriod, 0);
+    KOR_EnableMpg(0);
+    EXPECT_GT(axes(0), 0);
+    Step(2);
+  }
+  static void TurnAndSettle(int counts) {
+    Turn(counts, 10);
+    Step(24);
+  }
+};
+
+TEST_F(Handwheel, MovesItsAxesWithTheWheelInBothDirections) {
+  Start();
+  VCARD_MoveEncoder(0, kLeader, 12345);  // before it counts
+  Engage(KOR_MpgY);
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_HANDWHEEL);
+  EXPECT_EQ(KOR_GetMaxPulseStockNum(), 5);
+  TurnAndSettle(1000);
+  EXPECT_THAT(TakeTrace(), EndsAt({0, 2}));
+  TurnAndSettle(-2500);
+  const Trace back = TakeTrace();
+  EXPECT_THAT(back, EndsAt({0, -3}));
+  EXPECT_NEAR(back.Kick(), 50, 1) << "500 pulses a tick, reached over 10 ticks";
+
+  EXPECT_EQ(KOR_Mpg(0, 0), 0);
+  RunToStop();
+  Engage(KOR_MpgZX);
+  TurnAndSettle(1000);
+  EXPECT_THAT(TakeTrace(), EndsAt({1.414, -3, 1.414}));
+}
+
+TEST_F(Handwheel, EachShortFormNamesItsAxes) {
+  Start();
+  for (const auto& [form, mask] : {std::pair{&KOR_MpgX, 1},
+                                   {KOR_MpgY, 2},
+                                   {KOR_MpgZ, 4},
+                                   {KOR_MpgU, 8},
+                                   {KOR_MpgV, 16},
+                                   {KOR_MpgW, 32},
+                                   {KOR_MpgXY, 3},
+                                   {KOR_MpgYZ, 6},
+                                   {KOR_MpgZX, 5}}) {
+    EXPECT_EQ(form(0), mask);
+  }
+  KOR_CloseSystem();
+  EXPECT_EQ(KOR_MpgX(0), KOR_ERR_NOT_RUNNING);
+  EXPECT_EQ(KOR_AbortMpg(0), KOR_ERR_NO_GROUP);
+}
+
+TEST_F(Handwheel, EndsDeadAndLeavesThePositionTrue) {
+  Start();
+  KOR_SetInPosTolerance(0, 0, 0, 0, 0, 0, 0);
+  KOR_EnableInPos(0, KOR_AXIS_ALL);
+  RunToStop();
+  for (const auto& end : std::initializer_list<std::function<int()>>{
+           [] { return KOR_Mpg(0, 0); }, [] { return KOR_AbortMpg(0); }, [] { return KOR_DisableMpg(0); }}) {
+    Engage(KOR_MpgX);
+    Turn(2000, 20);
+    end();
+    const double stoppedAt = RunToStop().back()[0];
+    EXPECT_LT(stoppedAt, 3.5) << "pulses were on their way";
+    EXPECT_EQ(RefPos()[0], stoppedAt);
+    KOR_DisableMpg(0);
+    KOR_SetFeedSpeed(50, 0);
+    KOR_LineX(0, 0);
+    const Trace trace = RunToStop();
+    EXPECT_LE(trace.Kick(), kRampKick);
+    EXPECT_THAT(trace, EndsAt({}));
+    EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  }
+}
+
+TEST_F(Handwheel, ARequestOutsideItsModeDisturbsNothing) {
+  Start();
+  KOR_SetMpgChannel(0, kLeader, 0);
+  KOR_LineX(30, 0);
+  Step(50);
+  KOR_MpgY(0);
+  Turn(100, 10);
+  KOR_Mpg(0, 0);
+  Step(10);
+  KOR_AbortMpg(0);
+  const Trace trace = RunToStop();
+  EXPECT_LE(trace.Kick(), kRampKick);
+  EXPECT_THAT(trace, EndsAt({30}));
+}
+
+TEST_F(Handwheel, AHeldCommandGoesOnFromWhereTheWheelLeftTheGroup) {
+  const struct {
+    std::function<int()> queue;
+    Point end;
+  } commands[] = {
+      {[] { return KOR_Line(60, 0, 0, 0, 0, 0, 0, KOR_AXIS_ALL); }, {60}},
+      {[] { return KOR_PtPX(60, 0); }, {60, 0, 2}},
+      {[] { return KOR_ArcXY(30, 10, 60, 0, 0); }, {60}},
+  };
+  Start();
+  for (const auto& command : commands) {
+    SCOPED_TRACE(&command - commands);
+    StandAt();
+    KOR_SetFeedSpeed(50, 0);
+    command.queue();
+    HoldAfter(50);
+    Engage(KOR_MpgZ);
+    TurnAndSettle(1000);
+    KOR_Mpg(0, 0);
+    KOR_DisableMpg(0);
+    RunToStatus(KOR_STATUS_HELD);
+    EXPECT_EQ(TakeTrace().back()[2], 2);
+    KOR_ContiMotion(0);
+    const Trace trace = RunToStop();
+    EXPECT_LE(trace.Kick(), 10);
+    EXPECT_THAT(trace, EndsAt(command.end));
+  }
+}
+
+class SpindleFeed : public Following {
+ protected:
+  static void Start() {
+    Following::Start();
+    EXPECT_EQ(KOR_SetSpindleChannel(kLeader, 0), 1);
+    KOR_SetFeedSpeed(40, 1);
+    KOR_SetFeedSpeed(10, 0);
+    SetRampTicks(10, 10);
+    KOR_EnableThreading(0);
+  }
+
+  // By how much x's lead over its share of the spindle's travel varies, while x is between 2 and 28.
+  static double PitchError(const Trace& trace, double share) {
+    const Trace cut = trace.Where([](const Point& p) { return p[0] > 2 && p[0] < 28; });
+    const auto lead = [&](const Point& p) { return p[0] - share * std::abs(p[kLeader]); };
+    return cut.Most(lead) - cut.Least(lead);
+  }
+};
+
+TEST_F(SpindleFeed, AThreadKeepsItsPitchAtTheMotors) {
+  for (const uint32_t mode : {KOR_SPINDLE_FEED_COMMANDED, KOR_SPINDLE_FEED_ENCODER}) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << mode << " " << reversed);
+      _MAC_PARAM spindle = StandardMechanics();
+      spindle.direction = reversed;
+      KOR_SetMacParam(&spindle, kLeader, 0);
+      Start();
+      KOR_SetSpeedRefSpindle(0, 0);
+      KOR_EnableFeedbySpindle(mode, 0);
+      KOR_LineX(mode == KOR_SPINDLE_FEED_COMMANDED ? 1e4 : -1e4, 1);
+      Step(200);
+      KOR_Line(30, 15, 0, 0, 0, 0, 0, KOR_AXIS_ALL);
+      Step(250);
+      KOR_HoldMotion(1, 0);
+      RunToStatus(KOR_STATUS_HELD, 1);
+      Step(32);
+      const Pulses stopped = Motors();
+      Step(32);
+      EXPECT_EQ(Motors(), stopped);
+      KOR_ContiMotion(1);
+      const Trace trace = RunToStop();
+      EXPECT_LE(PitchError(trace.Where([](const Point& p) { return p[0] < 10; }), 10 / 40.0), 2 * kPulse);
+      // Smoothing lags by half of its 10 ticks at full speed, 0.05 units each, and not at all at rest.
+      EXPECT_LT(PitchError(trace, 10 / 40.0), 0.35);
+      EXPECT_NEAR(trace.Axis(0).TopSpeed(), 10, kSpeedNoise);
+      EXPECT_LE(trace.Axis(0).Kick(), kRampKick);
+      EXPECT_EQ(trace.back()[0], 30);
+      KOR_CloseSystem();
+      VCARD_RemoveAll();
+    }
+  }
+}
+
+TEST_F(SpindleFeed, APathThatStartsWithTheSpindleFollowsAllOfItsTravel) {
+  Start();
+  KOR_EnableFeedbySpindle(KOR_SPINDLE_FEED_COMMANDED, 0);
+  KOR_SetFeedSpeed(100 / (600 * kPeriod / 1000), 1);  // a whole number of ticks, so that it is the planned speed
+  KOR_SetFeedSpeed(KOR_GetFeedSpeed(1) / 4, 0);
+  KOR_LineX(30, 0);
+  KOR_LineX(100, 1);
+  RunToStatus(KOR_STATUS_STOPPED, 1);
+  Step(32);
+  EXPECT_NEAR(Motors()[0], 25'000, 50);
+}
+
+TEST_F(SpindleFeed, ADwellOfTheSpindleLeavesTheThreadWhole) {
+  Start();
+  SetRampTicks(0, 0);
+  KOR_EnableFeedbySpindle(KOR_SPINDLE_FEED_COMMANDED, 0);
+  KOR_LineX(40, 0);
+  KOR_LineX(60, 1);
+  KOR_DelayMotion(150, 1);
+  KOR_LineX(120, 1);
+  const Trace trace = RunToStop(1);
+  EXPECT_LT(PitchError(trace, trace.back()[0] / 120), 0.06) << "one tick";
+}
+
+TEST_F(SpindleFeed, TheEncoderModeFollowsASpindleThatSlipsOrTurnsBack) {
+  Start();
+  KOR_LineX(100, 1);  // gives the planned speed
+  RunToStop(1);
+  KOR_EnableFeedbySpindle(KOR_SPINDLE_FEED_ENCODER, 0);
+  KOR_LineX(30, 0);
+  Step(10);
+  for (const auto& [counts, x] : {std::pair{8000, 2.0}, {-4000, 1.0}}) {
+    Turn(counts, 40);
+    Step(16);
+    EXPECT_NEAR(MotorUnits()[0], x, 0.005);
+  }
+}
+
+TEST_F(SpindleFeed, TheSpindleSlowsDownForAConstantSurfaceSpeed) {
+  Start();
+  KOR_SetSpeedRefSpindle(0, 0);
+  KOR_EnableConstantVelocity(1);
+  KOR_EnableFeedtoSpindle(1, 1, 1);
+  KOR_LineX(1e4, 1);
+  KOR_SetFeedSpeed(100, 0);
+  // A turn is 10 units of the spindle. Below a circumference of 10 it has its programmed speed.
+  for (const double x : {0, 4, 9}) {
+    KOR_LineX(x, 0);
+    Step(200);
+    TakeTrace();
+    Step(20);
+    EXPECT_NEAR(TakeTrace().Axis(kLeader).TopSpeed(), 40 * std::min(10 / (2 * kPi * (x + 1)), 1.0), kSpeedNoise) << x;
+  }
+}
+
+TEST_F(SpindleFeed, TheVoltageFollowsTheSpeedAndHasNoSpikeAfterADwellOrAnAbort) {
+  Start();
+  EXPECT_EQ(KOR_SetSpindleMode(1, 10, 0.5), 1);
+  const auto highestVoltage = [] {
+    double most = 0;
+    StepUntil([&] {
+      most = std::max(most, std::abs(VCARD_GetAnalogOutput(0, kLeader)));
+      return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED;
+    });
+    return most;
+  };
+  KOR_LineX(20, 1);
+  KOR_DelayMotion(20, 1);
+  KOR_LineX(40, 1);
+  EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
+  EXPECT_NEAR(VCARD_GetAnalogOutput(0, kLeader), 0.5, 0.01);
+
+  KOR_LineX(1000, 1);
+  Step(100);
+  KOR_AbortMotion(1, 0);
+  RunToStop(1);
+  KOR_LineX(40, 1);
+  EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
+}
+
+}  // namespace
