@@ -113,9 +113,9 @@ int ClearGroupErrors(int group) {
     return !waited || (!waited->errorClearRequested &&
                        (IsCallbackRunning() || (waited->resyncMask == 0 && !IsAbortPending(*waited))));
   });
-  // A request that the tick has not taken is withdrawn, and the error stays.
-  _GROUP_HW_STATE* waited = FindGroupHw(group);
-  return waited && std::exchange(waited->errorClearRequested, false) ? KOR_ERR_TIMEOUT : KOR_OK;
+  // Like a reset, a request that the tick has not taken in time stands until it does.
+  const _GROUP_HW_STATE* waited = FindGroupHw(group);
+  return waited && waited->errorClearRequested ? KOR_ERR_TIMEOUT : KOR_OK;
 }
 
 int ResetMotion(bool applyParams) {

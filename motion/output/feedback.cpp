@@ -66,6 +66,20 @@ OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
   return fault;
 }
 
+void UpdatePulseStock(_GROUP_HW_STATE& hw) {
+  const bool stocked = std::ranges::any_of(hw.Driven(), [](const Slot* slot) { return slot->output->stock > 0; });
+  hw.stockState = stocked ? _GROUP_HW_STATE::kStockLinger : std::max(hw.stockState - 1, 0);
+}
+
+// The next pulses are measured against rest, and a spindle that is driven by voltage stops with its axis.
+void NoteStandstill(const _GROUP_HW_STATE& hw) {
+  for (const Slot* slot : hw.Driven()) {
+    slot->output->lastSent = 0;
+    slot->output->commandedStep = 0;
+    if (IsDirectSpindle(hw.card, slot->channel)) OutputSpindleVoltage();
+  }
+}
+
 bool CheckTrackError(const Slot& slot) {
   const int64_t output = int64_t{slot.counters->OutputPosition()} * slot.motorSign;
   const int64_t error = Wrap(InvertPitchCompensation(slot, output) * slot.motorSign - slot.counters->EncoderPosition());
@@ -96,12 +110,9 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches) {
   } else {
     fault = ReadCardFeedback(hw, watchSwitches && hw.error == kNoHardwareError);
   }
-  const bool stocked = std::ranges::any_of(hw.Driven(), [](const Slot* slot) { return slot->output->stock > 0; });
-  hw.stockState = stocked ? _GROUP_HW_STATE::kStockLinger : std::max(hw.stockState - 1, 0);
-  // A kernel error ends the output at speed. A tick without any shows that the next move starts from rest.
-  if (GetTicksSince(hw.lastOutputTick) == 2 && !hw.HasUnsentOutput()) {
-    for (const Slot* slot : hw.Driven()) slot->output->lastSent = 0;
-  }
+  UpdatePulseStock(hw);
+  // An abort or a kernel error ends the output at speed; only a whole tick without any shows that it has ended.
+  if (GetTicksSince(hw.lastOutputTick) == 2 && !hw.HasUnsentOutput()) NoteStandstill(hw);
 
   if (fault || hw.trackErrorMask == 0 || hw.error != kNoHardwareError) return fault;
   for (const Slot* slot : hw.Driven()) {

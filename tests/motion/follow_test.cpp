@@ -276,6 +276,7 @@ TEST_F(SpindleFeed, TheVoltageFollowsTheSpeedAndHasNoSpikeAfterADwellOrAnAbort) 
   Step(100);
   KOR_AbortMotion(1, 0);
   RunToStop(1);
+  EXPECT_NEAR(VCARD_GetAnalogOutput(0, kLeader), 0.5, 0.01) << "the spindle stops too";
   KOR_LineX(40, 1);
   EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
 }
