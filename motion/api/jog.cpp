@@ -67,8 +67,8 @@ int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group) {
     if (allowed == 0) return KOR_OK;
     _TICK_TARGET target = {_TICK_TARGET::kPulses, {}};
     target.values[axis] = static_cast<double>(allowed);
-    g.hw.tickTargets.Put(target);
-    g.hw.tickTargets.Put({_TICK_TARGET::kPulses, {}});
+    g.hw.PushTickTarget(target);
+    g.hw.PushTickTarget({_TICK_TARGET::kPulses, {}});
     g.hw.resyncMask |= SlotBit(axis);  // the kernel takes the new position over
     return KOR_OK;
   });

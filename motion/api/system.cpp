@@ -35,7 +35,7 @@ using RemoteIoLock = CallerLock<1>;
 
 int Init(bool simulation, double period, const _CARD_ENTRY* cards, uint16_t count) {
   const SystemGuard guard;
-  return InitSystem(simulation, period, cards, count);
+  return InitSystemBody(simulation, period, cards, count);
 }
 
 // A procedure cannot take down what the tick is working on.

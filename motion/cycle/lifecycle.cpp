@@ -127,7 +127,7 @@ bool StartSystem() {
 
 }  // namespace
 
-int InitSystem(bool simulation, double period, const _CARD_ENTRY* cards, uint16_t count) {
+int InitSystemBody(bool simulation, double period, const _CARD_ENTRY* cards, uint16_t count) {
   if (!SetSystemMode(simulation)) return KOR_ERR_FAILED;
   if (!(period >= kShortestPeriod && period <= kLongestPeriod) || !cards || count < 1 || count > kCards)
     return KOR_ERR_ARGUMENT;

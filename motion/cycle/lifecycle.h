@@ -7,7 +7,7 @@
 namespace motion {
 
 // KOR_OK, KOR_ERR_ARGUMENT or KOR_ERR_FAILED.
-int InitSystem(bool simulation, double period, const _CARD_ENTRY* cards, uint16_t count);
+int InitSystemBody(bool simulation, double period, const _CARD_ENTRY* cards, uint16_t count);
 
 void CloseSystem();
 

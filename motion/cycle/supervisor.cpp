@@ -81,6 +81,10 @@ void FinishStop() {
   gSupervisor.state = SYS_IDLE;
 }
 
+void StepHomeEnd() {
+  if (!EndHomingStep()) gSupervisor.state = SYS_IDLE;
+}
+
 void ResetCard(uint16_t card) {
   if (!IsSimulation()) VARNO_ResetModule(RESET_MOTION, card);
   for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
@@ -139,8 +143,7 @@ void RunSupervisorStep(bool lastOfTick) {
     case SYS_HOMING:
       return StepHoming();
     case SYS_HOME_ENDING:
-      if (!EndHomingStep()) gSupervisor.state = SYS_IDLE;
-      return;
+      return StepHomeEnd();
     default:
       return;
   }

@@ -95,7 +95,7 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
   if (group.HasRampsAfterIpo()) {  // smoothing rounds the corner
     if (rule.to == CMD_LINE) next.command.decTicks = decTicks;
     PlanSegment(group, next, 0, 0);
-    next.motion.EnterPhase(PHASE_CONST, period);
+    next.motion.EnterMotionPhase(PHASE_CONST, period);
     return true;
   }
   const int32_t accTicks = rule.keepsOwnRamp ? BlendRampTicks(next.command.accTicks, decTicks) : decTicks;

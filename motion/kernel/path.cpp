@@ -66,7 +66,7 @@ bool StartSegment(CMotionGroup& group, const PathKind& kind) {
   _SEGMENT_RECORD& segment = group.segment;
   segment.motion.giveWay = false;
   PlanSegment(group, segment, segment.command.initialSpeed, segment.command.accTicks);
-  segment.motion.EnterPhase(PHASE_ACCEL, GetCyclePeriod());
+  segment.motion.EnterMotionPhase(PHASE_ACCEL, GetCyclePeriod());
   group.spindleFeed.followed.reset();
   group.atRest = false;
   return true;
@@ -90,7 +90,7 @@ void StepMotionPhase(CMotionGroup& group) {
     if (holding) motion.PlanStop();
     if (motion.giveWay) CutSegment(group);
     const bool blends = !holding && group.blending && !group.parked && PlanBlend(group);
-    if (!blends) motion.EnterPhase(PHASE_DECEL, GetCyclePeriod());
+    if (!blends) motion.EnterMotionPhase(PHASE_DECEL, GetCyclePeriod());
   }
 }
 
@@ -172,7 +172,7 @@ void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double sta
 bool PrepareSmoothing(CMotionGroup& group, int32_t accTicks) {
   if (!group.HasRampsAfterIpo() || group.hw.smoother.HasLength(accTicks)) return true;
   if (group.hw.HasUnsentOutput()) return false;
-  group.hw.smoother.SetLength(accTicks);
+  group.hw.smoother.SetSmoothingLength(accTicks);
   return true;
 }
 

@@ -15,7 +15,7 @@ double WholeTicks(double ms, double period) {
 
 }  // namespace
 
-void PhaseMachine::EnterPhase(_MOTION_PHASE next, double period) {
+void PhaseMachine::EnterMotionPhase(_MOTION_PHASE next, double period) {
   const auto enter = [&](double distance, double baseSpeed, double ms) {
     profile = {travelled, distance, baseSpeed, WholeTicks(ms, period)};
   };
@@ -48,7 +48,7 @@ bool PhaseMachine::IsBrakingDue(bool holding, double period) {
   if (!IsPhaseOver() && !(cut && phase == PHASE_ACCEL)) return false;
   // The last tick of a slowdown to a crawl is many times faster than the crawl, and a stop from it would never end.
   if (phase == PHASE_SLOWDOWN) speed = plan.targetSpeed;
-  EnterPhase(PHASE_CONST, period);
+  EnterMotionPhase(PHASE_CONST, period);
   return cut || IsPhaseOver();
 }
 

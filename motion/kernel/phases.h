@@ -40,7 +40,7 @@ struct PhaseMachine {
   bool IsPhaseOver() const { return clock >= profile.duration; }
   bool HasStopped() const { return phase == PHASE_DECEL && IsPhaseOver(); }
 
-  void EnterPhase(_MOTION_PHASE next, double period);
+  void EnterMotionPhase(_MOTION_PHASE next, double period);
   // The blend ends where the plan's acceleration would.
   void EnterBlend(double duration);
 

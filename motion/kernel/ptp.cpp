@@ -24,7 +24,7 @@ bool PlanPtPProfile(CMotionGroup& group) {
     if (axis.length < kNegligible) continue;
     const double feed = PtPSpeedFraction(group, command) * group.speedLimits[slot];
     PlanMotion(group, axis, command, command.initialSpeed, feed, command.accTicks);
-    axis.EnterPhase(PHASE_ACCEL, GetCyclePeriod());
+    axis.EnterMotionPhase(PHASE_ACCEL, GetCyclePeriod());
   }
   return true;
 }
@@ -33,7 +33,7 @@ TickResult StepPtPPhase(PhaseMachine& axis, bool holding) {
   const double period = GetCyclePeriod();
   if (axis.IsBrakingDue(holding, period)) {
     if (holding) axis.PlanStop();
-    axis.EnterPhase(PHASE_DECEL, period);
+    axis.EnterMotionPhase(PHASE_DECEL, period);
   }
   if (axis.HasStopped()) axis.phase = PHASE_AXIS_DONE;
   if (axis.phase == PHASE_AXIS_DONE) return PTP_AXIS_WAIT;

@@ -34,7 +34,7 @@ bool SwitchModes(CMotionGroup& group) {
     const uint32_t modes = request->code == on ? group.modes | mode : group.modes & ~mode;
     if ((modes != 0) != (group.modes != 0) && group.hw.HasUnsentOutput()) return false;
     group.modes = modes;
-    group.hw.smoother.SetOn(modes != 0);
+    group.hw.smoother.SetPulseSmoothing(modes != 0);
     if (request->stockThreshold != 0) StoreMaxPulseStock(request->stockThreshold);
     group.immediate.Free(request->code);
   }

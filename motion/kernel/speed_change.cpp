@@ -13,7 +13,8 @@ void Replan(CMotionGroup& group) {
   const int32_t accTicks = segment.command.accTicks;
   if (motion.Remaining() - RampDistance(motion.speed, 0, FirstRampTime(group, accTicks)) < kNegligible) return;
   PlanMotion(group, motion, segment.command, motion.speed, segment.kind->feed(group, segment), accTicks);
-  motion.EnterPhase(motion.plan.targetSpeed > motion.plan.startSpeed ? PHASE_ACCEL : PHASE_SLOWDOWN, GetCyclePeriod());
+  motion.EnterMotionPhase(motion.plan.targetSpeed > motion.plan.startSpeed ? PHASE_ACCEL : PHASE_SLOWDOWN,
+                          GetCyclePeriod());
 }
 
 bool ChangeFactor(CMotionGroup& group, double& factor, double value, bool reachesSegment) {

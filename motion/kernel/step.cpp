@@ -36,7 +36,7 @@ bool StepGroupState(CMotionGroup& group) {
 }
 
 _COMMAND_CODE FetchNextCommand(CMotionGroup& group, bool mayStart) {
-  if (group.error != kNoKernelError || group.hw.tickTargets.IsFull()) return CMD_NONE;
+  if (group.error != kNoKernelError || group.hw.IsTickQueueFull()) return CMD_NONE;
   if (group.atRest && IsMotionCode(group.command.code) && !AreChannelsInPosition(group.hw)) return CMD_NONE;
   if (group.modes & kHandwheelMode) return CMD_MPG;
   if (!mayStart && group.IsIdleOrHeld()) return CMD_NONE;
@@ -45,7 +45,7 @@ _COMMAND_CODE FetchNextCommand(CMotionGroup& group, bool mayStart) {
 
 // A dwell sends empty commands, so that it lasts as long at the motors as it does in the plan.
 void RunDwell(CMotionGroup& group) {
-  group.hw.tickTargets.Put({_TICK_TARGET::kPulses, {}});
+  group.hw.PushTickTarget({_TICK_TARGET::kPulses, {}});
   group.command.speed -= GetCyclePeriod();
   group.segmentDone = group.command.speed <= 0;
 }
@@ -130,6 +130,12 @@ KernelError CheckSoftLimits(const CMotionGroup& group) {
   return kNoKernelError;
 }
 
+_TICK_TARGET FillOutputPositions(const _POSITION_RECORD& position) {
+  _TICK_TARGET target = {_TICK_TARGET::kPositions, {}};
+  std::copy_n(position.axis, kSlots, target.values.begin());
+  return target;
+}
+
 void OutputPosition(CMotionGroup& group) {
   group.error = CheckSoftLimits(group);
   // A caller's procedure may have aborted the group in the middle of this step.
@@ -137,9 +143,7 @@ void OutputPosition(CMotionGroup& group) {
     group.position = group.last;
     return;
   }
-  _TICK_TARGET target = {_TICK_TARGET::kPositions, {}};
-  std::copy_n(group.position.axis, kSlots, target.values.begin());
-  group.hw.tickTargets.Put(target);
+  group.hw.PushTickTarget(FillOutputPositions(group.position));
   if (group.atRest) PublishAxisPositions(group);
 }
 

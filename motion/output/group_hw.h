@@ -111,9 +111,11 @@ struct _GROUP_HW_STATE {
   // The mapped slots whose channel the system has.
   std::span<Slot* const> Driven() const { return {drivenSlots.data(), drivenCount}; }
   bool IsSlotMapped(uint32_t slot) const { return slot < kSlots && slots[slot].IsMapped(); }
+  bool PushTickTarget(const _TICK_TARGET& target) { return tickTargets.Put(target); }
+  bool IsTickQueueFull() const { return tickTargets.IsFull(); }
   bool HasTickTargets() const { return !tickTargets.IsEmpty(); }
   // Whether planned pulses have still to be handed to the card, or, with the second, to reach the motors.
-  bool HasUnsentOutput() const { return HasTickTargets() || smoother.HasRemainder(); }
+  bool HasUnsentOutput() const { return HasTickTargets() || smoother.HasSmoothingRemainder(); }
   bool HasPendingOutput() const { return stockState > 0 || HasUnsentOutput(); }
 };
 

@@ -101,7 +101,7 @@ OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool 
   const _TICK_TARGET& target = queued ? hw.tickTargets.Oldest() : kStandStill;
   Pulses pulses{}, sent{};
   for (const Slot* slot : hw.Driven()) pulses[slot->number] = AdvancePlan(*slot, target);
-  if (hw.smoother.IsOn()) hw.smoother.Average(pulses);
+  if (hw.smoother.IsOn()) hw.smoother.AverageGroupPulses(pulses);
   for (Slot* slot : hw.Driven()) sent[slot->number] = Compensate(hw, *slot, pulses[slot->number]);
 
   if (const OutputFault fault = CheckPulses(hw, sent)) return fault;

@@ -6,13 +6,13 @@
 
 namespace motion {
 
-void PulseSmoother::SetLength(int32_t ticks) {
+void PulseSmoother::SetSmoothingLength(int32_t ticks) {
   if (HasLength(ticks)) return;
   length_ = Limit(ticks);
   index_ = 0;
 }
 
-void PulseSmoother::Average(PerSlot<int32_t>& pulses) {
+void PulseSmoother::AverageGroupPulses(PerSlot<int32_t>& pulses) {
   ticksUntilEmpty_ = pulses != PerSlot<int32_t>{} ? length_ : std::max(ticksUntilEmpty_ - 1, 0);
   PerSlot<int32_t>& oldest = ring_[index_];
   for (int slot = 0; slot < kSlots; ++slot) {
@@ -27,7 +27,7 @@ void PulseSmoother::Average(PerSlot<int32_t>& pulses) {
 }
 
 void PulseSmoother::Discard() {
-  if (!HasRemainder()) return;
+  if (!HasSmoothingRemainder()) return;
   std::fill_n(ring_.begin(), length_, PerSlot<int32_t>{});
   sum_ = remainder_ = {};
   ticksUntilEmpty_ = 0;

@@ -10,16 +10,16 @@ class PulseSmoother {
   static constexpr int32_t kMostTicks = 1024;
 
   // Whether pulses are still held back: some entry of the ring is not 0, even if they add up to 0.
-  bool HasRemainder() const { return ticksUntilEmpty_ > 0; }
+  bool HasSmoothingRemainder() const { return ticksUntilEmpty_ > 0; }
   bool HasLength(int32_t ticks) const { return length_ == Limit(ticks); }
   bool IsOn() const { return on_; }
 
   // Only while there is no remainder.
-  void SetOn(bool on) { on_ = on; }
-  void SetLength(int32_t ticks);
+  void SetPulseSmoothing(bool on) { on_ = on; }
+  void SetSmoothingLength(int32_t ticks);
 
   // Replaces one tick's pulses by the average.
-  void Average(PerSlot<int32_t>& pulses);
+  void AverageGroupPulses(PerSlot<int32_t>& pulses);
 
   // Forgets the pulses that are held back, and keeps the settings.
   void Discard();
