@@ -33,7 +33,7 @@ need_packages() {
 
 # configure <preset>
 configure() {
-  need_packages cmake ninja-build ${PACKAGES[$1]?is not a preset}
+  need_packages cmake ninja-build ${PACKAGES[$1]:-}
   cmake --preset "$1" --log-level=WARNING >/dev/null
 }
 
