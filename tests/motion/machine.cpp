@@ -1,5 +1,6 @@
 #include "tests/motion/machine.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -29,6 +30,12 @@ void Machine::RestoreSettings() {
 }
 
 namespace {
+
+std::atomic<const std::function<void()>*> gDueAction;
+
+void MOVER_CALL RunDueAction(void*) {
+  if (const auto* action = gDueAction.exchange(nullptr)) (*action)();
+}
 
 void SetSpeeds() {
   KOR_SetFeedSpeed(50, 0);
@@ -93,6 +100,16 @@ int Machine::WhileTicking(const std::function<int()>& call) {
   std::future<int> result = std::async(std::launch::async, call);
   while (result.wait_for(300us) != std::future_status::ready) Step();
   return result.get();
+}
+
+bool Machine::InRoutine(const std::function<void()>& action) {
+  gDueAction = &action;
+  KOR_SetCycleInterruptRoutine(RunDueAction);
+  Step();
+  KOR_SetCycleInterruptRoutine(nullptr);
+  const bool ran = gDueAction.exchange(nullptr) == nullptr;
+  EXPECT_TRUE(ran) << "the cycle routine has not run";
+  return ran;
 }
 
 bool Machine::WaitUntil(const std::function<bool()>& condition) {

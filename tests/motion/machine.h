@@ -49,6 +49,9 @@ class Machine : public testing::Test {
   static bool StepToStop(uint16_t group = 0) { return StepToStatus(KOR_STATUS_STOPPED, group); }
   // Keeps the clock going during an export that waits for the tick.
   static int WhileTicking(const std::function<int()>& call);
+  // Runs an action at the start of one tick. There a call that waits for the tick does the tick's work itself, so the
+  // test needs no second thread and repeats exactly. Fails the test, and returns false, when the tick does not come.
+  static bool InRoutine(const std::function<void()>& action);
   // In simulation.
   static bool WaitUntil(const std::function<bool()>& condition);
 

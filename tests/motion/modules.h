@@ -1,8 +1,6 @@
 // What the tests of the card's modules add to the machine.
 #pragma once
 
-#include <utility>
-
 #include "driver/registers.h"
 #include "tests/motion/machine.h"
 
@@ -30,15 +28,6 @@ inline uint16_t LastWritten(int slot, driver::Field field) {
 
 class ModuleTest : public Machine {
  protected:
-  // One tick, with `calls` as its cycle routine. Calls that need the tick work there although the clock stands.
-  static void InRoutine(const std::function<void()>& calls) {
-    due_ = &calls;
-    KOR_SetCycleInterruptRoutine(RunDue);
-    Step();
-    KOR_SetCycleInterruptRoutine(nullptr);
-    EXPECT_EQ(due_, nullptr) << "the cycle routine has not run";
-  }
-
   // Runs `calls` on a thread of their own, with the clock going.
   static void Ticking(const std::function<void()>& calls) {
     WhileTicking([&] { return calls(), KOR_OK; });
@@ -50,9 +39,4 @@ class ModuleTest : public Machine {
     mechanics.controlMode = KOR_CONTROL_CLOSED_LOOP;
     EXPECT_EQ(KOR_SetMacParam(&mechanics, channel, card), KOR_OK);
   }
-
- private:
-  static void MOVER_CALL RunDue(void*) { (*std::exchange(due_, nullptr))(); }
-
-  static inline const std::function<void()>* due_ = nullptr;
 };

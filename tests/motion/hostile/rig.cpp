@@ -15,12 +15,8 @@ using Action = std::function<void()>;
 
 std::atomic<const Action*> gAction;
 
-void MOVER_CALL RunAction(void*) {
-  if (const Action* action = gAction.exchange(nullptr)) (*action)();
-}
-
 double MOVER_CALL RunActionAsInit(uint32_t, uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*, void*) {
-  RunAction(nullptr);
+  if (const Action* action = gAction.exchange(nullptr)) (*action)();
   return 0;
 }
 
@@ -33,14 +29,6 @@ int MOVER_CALL StandStill(uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*,
 
 Rig::~Rig() {
   for (int kind = 0; kind < VCARD_REQUEST_KINDS; ++kind) VCARD_FailRequests(kind, 0, 0);
-}
-
-bool Rig::InRoutine(const Action& action) {
-  gAction = &action;
-  KOR_SetCycleInterruptRoutine(RunAction);
-  Step();
-  KOR_SetCycleInterruptRoutine(nullptr);
-  return gAction.exchange(nullptr) == nullptr;
 }
 
 void Rig::InProcedure(const Action& action, uint16_t group) {

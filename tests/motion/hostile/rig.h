@@ -7,10 +7,7 @@ class Rig : public Machine {
  protected:
   ~Rig() override;
 
-  // Runs an action at the start of one tick. There a call that waits for the tick does the tick's work itself, so the
-  // test needs no second thread and repeats exactly. False when the tick did not come.
-  static bool InRoutine(const std::function<void()>& action);
-  // The same, in the middle of the tick: as a procedure of a custom path of the group.
+  // Runs an action in the middle of one tick, as a procedure of a custom path of the group.
   static void InProcedure(const std::function<void()>& action, uint16_t group = 0);
 
   static void SetRamps(double ms, uint16_t group = 0);
