@@ -81,7 +81,7 @@ int Program::QueueAnchor() {
   KOR_SetAbsolute(0);
   const int result = KOR_SyncPtP(target[0], target[1], target[2], target[3], target[4], target[5], 0, KOR_AXIS_ALL);
   if (result >= 0) end_ = target;
-  mostSpeed_ = std::max(mostSpeed_, kTopSpeed);
+  AllowTopSpeed();
   return result;
 }
 

@@ -1,6 +1,7 @@
 // Random motion programs, with an independent account of where they end and how fast they may go.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <optional>
@@ -44,6 +45,7 @@ class Program {
   // A synchronised move to a known point, wherever the group is.
   int QueueAnchor();
 
+  void AllowTopSpeed() { mostSpeed_ = std::max(mostSpeed_, kTopSpeed); }
   void Forget() { end_.reset(); }
   void RestartAt(const Point& point) { end_ = point; }
 

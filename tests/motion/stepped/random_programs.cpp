@@ -22,6 +22,7 @@ using Pulses = std::array<int32_t, 6>;
 
 constexpr int kMostTicks = 2'000'000;
 constexpr int kLastDisturbedTick = 50'000;  // or a long move might be stopped for ever
+constexpr uint16_t kWheel = 1;              // the group and the card of the handwheel, which a motor turns
 constexpr int kMostCorrection = 12;         // pulses
 
 class Trial {
@@ -41,6 +42,8 @@ class Trial {
   void CheckStep();
   void Disturb();
   void Stop();
+  void TakeHandwheel(int status);
+  void ReleaseHandwheel();
   void CheckRest();
   Pulses Motors() const;
   static Pulses PulsePos();
@@ -61,6 +64,7 @@ class Trial {
   int roundsLeft_ = 3;
   int commandsLeft_ = 0;
   bool anchorDue_ = false;
+  int wheelTicksLeft_ = 0;
   double override_ = 1, ratio_ = 1, mostFactor_ = 1;
   int resets_ = 0;
   Pulses origin_{}, last_{}, lastStep_{};
@@ -94,16 +98,20 @@ void Trial::Describe(uint16_t axis) {
 }
 
 void Trial::Start() {
-  const _CARD_ENTRY card = {CARD_PCI_6AXIS, 0, 0, 0};
+  const _CARD_ENTRY cards[] = {{CARD_PCI_6AXIS, 0, 0, 0}, {CARD_PCI_6AXIS, 0, 0, 0}};
   const auto period = static_cast<int32_t>(dice_.Pick({1, 2, 5, 5, 10}));
   for (uint16_t axis = 0; axis < 6; ++axis) Describe(axis);
+  _MAC_PARAM wheel;
+  KOR_GetMacParam(&wheel, 0, kWheel);
+  wheel.pulsesPerRev = 1'000'000;
+  KOR_SetMacParam(&wheel, 0, kWheel);
   VCARD_RemoveAll();
-  VCARD_AddPci(VCARD_VENDOR, VCARD_DEVICE_6AXIS, 0);
+  for (const uint16_t identity : {0, 1}) VCARD_AddPci(VCARD_VENDOR, VCARD_DEVICE_6AXIS, identity);
   VCARD_Pause();
   // On a loaded machine an init may give up before its first tick.
   for (int result = KOR_ERR_FAILED, tries = 0; result != KOR_OK; ++tries) {
     Require(tries < 10, "the init fails");
-    auto init = std::async(std::launch::async, onCard_ ? KOR_InitSystem : KOR_InitSimulation, period, &card, 1);
+    auto init = std::async(std::launch::async, onCard_ ? KOR_InitSystem : KOR_InitSimulation, period, cards, 2);
     while (onCard_ && init.wait_for(std::chrono::microseconds(200)) != std::future_status::ready) VCARD_Step(0, 1);
     result = init.get();
   }
@@ -113,6 +121,9 @@ void Trial::Start() {
   KOR_SetPtPSpeed(50, 0);
   KOR_SetMpgAccTime(1e-3, 0);
   period_ = KOR_GetMpgAccTime(0);
+  KOR_CreateGroup(0, -1, -1, -1, -1, -1, kWheel);
+  KOR_SetFeedSpeed(0.5, kWheel);
+  KOR_SetMpgChannel(0, 0, kWheel);
   for (uint16_t axis = 0; axis < 6; ++axis) factors_[axis] = KOR_GetConvFactor(axis, 0);
 }
 
@@ -181,10 +192,31 @@ void Trial::Stop() {
     default:
       origin_ = Motors();
       Require(KOR_ResetMotion() == KOR_OK, "reset");
-      program_.RestartAt({});
+      if (wheelTicksLeft_ == 0) program_.RestartAt({});
       override_ = ratio_ = 1;
       ++resets_;
   }
+}
+
+// Only with nothing queued and no line held: from elsewhere those would be other paths, of unknown speed.
+void Trial::TakeHandwheel(int status) {
+  _COMMAND_INFO held{};
+  uint32_t queued = 0;
+  KOR_GetCommandCount(&queued, 0);
+  if (queued > 0 || (status == KOR_STATUS_HELD && KOR_GetCurCommand(&held, 0) == KOR_OK && held.kind == KOR_KIND_LINE))
+    return;
+  KOR_SetMpgAccTime(dice_.Between(1, 200), 0);
+  if (KOR_EnableMpg(0) != KOR_OK) return;
+  KOR_Mpg(0, 1 + dice_.Below(KOR_AXIS_ALL));
+  KOR_LineX(dice_.Between(-0.3, 0.3), kWheel);
+  wheelTicksLeft_ = 1 + dice_.Below(400);
+  program_.Forget();
+  program_.AllowTopSpeed();
+}
+
+void Trial::ReleaseHandwheel() {
+  if (dice_.OneIn(3)) dice_.OneIn(2) ? KOR_AbortMpg(0) : KOR_Mpg(0, 0);
+  if (KOR_DisableMpg(0) != KOR_OK) wheelTicksLeft_ = 10;  // again, once the abort is through
 }
 
 void Trial::Disturb() {
@@ -234,9 +266,15 @@ void Trial::Tick() {
   CheckStep();
   const int status = KOR_GetMotionStatus(0);
   if (status == KOR_STATUS_STOPPED) CheckRest();
+  if (ticks_ < kLastDisturbedTick && dice_.OneIn(calm_)) return Disturb();
+  if (wheelTicksLeft_ > 0) {
+    if (--wheelTicksLeft_ == 0) ReleaseHandwheel();
+    return;
+  }
+  if (!gentle_ && (status == KOR_STATUS_STOPPED || status == KOR_STATUS_HELD) && dice_.OneIn(30))
+    return TakeHandwheel(status);
   if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0);
   if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
-  if (ticks_ < kLastDisturbedTick && dice_.OneIn(calm_)) Disturb();
 
   // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
   if (commandsLeft_ > 0) {
