@@ -1,7 +1,11 @@
 // All that the shared code needs of a bus. pci/bus.cpp and isa/bus.cpp define it; a library links one of the two.
 #pragma once
 
-#include "driver/access.h"
+#include <cstdint>
+
+namespace driver {
+class Access;
+}
 
 namespace driver::bus {
 

@@ -23,8 +23,8 @@ enum _COMMAND_CODE : uint16_t {
   CMD_BLEND_OFF,
   CMD_INPOS_ON,
   CMD_INPOS_OFF,
-  CMD_RESET,         // arises in the kernel
-  CMD_MPG = 0x1010,  // likewise
+  CMD_RESET,         // never queued: the supervisor resets the kernel itself
+  CMD_MPG = 0x1010,  // never queued: handwheel mode yields it
   CMD_RIO_OUTPUT,
   CMD_LIO_OUTPUT_HIGH,
   CMD_LIO_OUTPUT_LOW,

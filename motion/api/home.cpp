@@ -1,8 +1,7 @@
 // The homing exports: they check a request and leave the run to the tick.
-#include "motion/cycle/homing.h"
-
 #include "motion/api/guards.h"
 #include "motion/cycle/flow.h"
+#include "motion/cycle/homing.h"
 #include "motion/cycle/supervisor.h"
 #include "motion/cycle/wait.h"
 
