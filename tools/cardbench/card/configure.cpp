@@ -50,12 +50,18 @@ float CompareVolts(int32_t code, int16_t conversionType) {
   return static_cast<float>((negative ? -(-code & kAdcCodeMask) : code) * kAdcVoltsPerCode);
 }
 
-// Sets up the interrupts of inputs 0, 1, ... from their types.
+// Sets up the interrupt of one input from its type.
+template <class SetType, class Function>
+void ConfigureEdge(uint16_t input, int32_t type, SetType setType, Function enable, Function disable, uint16_t card) {
+  if (type) setType(input, Edge(type), card);
+  Switch(type, enable, disable, input, card);
+}
+
+// The same for inputs 0, 1, ...
 template <class SetType, class Function>
 void ConfigureEdges(std::span<const int32_t> types, SetType setType, Function enable, Function disable, uint16_t card) {
   for (uint16_t input = 0; input < types.size(); ++input) {
-    if (types[input]) setType(input, Edge(types[input]), card);
-    Switch(types[input], enable, disable, input, card);
+    ConfigureEdge(input, types[input], setType, enable, disable, card);
   }
 }
 
@@ -156,8 +162,9 @@ void ConfigureAdc(const _ADC_SETTING& adc, uint16_t card) {
     int16_t typeOnCard = VARNO_ADC_BIPOLAR;
     VARNO_ADC_GetConvType(i, &typeOnCard, card);
     VARNO_ADC_SetCompValue(i, CompareVolts(adc.compareValue[i], typeOnCard), card);
+    ConfigureEdge(i, adc.compareType[i], VARNO_ADC_SetCompType, VARNO_ADC_EnableCompInt, VARNO_ADC_DisableCompInt,
+                  card);
   }
-  ConfigureEdges(adc.compareType, VARNO_ADC_SetCompType, VARNO_ADC_EnableCompInt, VARNO_ADC_DisableCompInt, card);
   Switch(adc.conversionInterrupt, VARNO_ADC_EnableConvInt, VARNO_ADC_DisableConvInt, card);
   Switch(adc.tagInterrupt, VARNO_ADC_EnableTagInt, VARNO_ADC_DisableTagInt, card);
   VARNO_ADC_SetClockDivider(Low16(adc.clockDivider), card);
