@@ -67,6 +67,25 @@ TEST_F(Homing, MeasuresHowFarAGantrysIndexesLieApart) {
   }
 }
 
+TEST_F(Homing, TheSearchForTheIndexTakesAMirrorsLatchThatTheCallerHasSetUp) {
+  constexpr int kSkew = 57;
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  ASSERT_EQ(KOR_SetMirrorAxis(1, -1, -1, -1, -1, -1, 0), 0);
+  Start();
+  // Both indexes lie behind the start, so only the final pass meets them.
+  const Track track = Lay(Config(0), {0, kSensorFrom - 100});
+  Lay(Config(0), {1});
+  VCARD_SetIndexPulses(0, 1, track.ToMotor(kIndexBeforeSensor + kSkew), kIndexSpacing);
+  InRoutine([] {
+    KOR_SetENCLatchSource(1 << 1, 1, 0);
+    KOR_EnableENCIndexTrigger(1, 0);
+  });
+  Home();
+  int32_t offset = 0;
+  EXPECT_EQ(WhileTicking([&] { return KOR_GetENCMirrorOffset(&offset, 0, 0); }), KOR_OK);
+  EXPECT_EQ(offset, kSkew);
+}
+
 TEST_F(Homing, HomesTheSecondCardWhateverTheFirstOnesIndexesDo) {
   ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
   ASSERT_EQ(KOR_CreateGroup(0, 1, 2, 3, 4, 5, 1), 1);

@@ -33,9 +33,9 @@ TravelRamp MakeRamp(const Axis& axis) {
 }
 
 // An index interrupt that the caller had enabled could be pending when the watch is armed, with a stale latch.
-IndexWatch MakeWatch(const Axis& axis, uint16_t channel) {
+IndexWatch MakeWatch(uint16_t channel, bool willBeArmed) {
   IndexWatch watch(gRun.card, channel, GetAxisHomeConfig(gRun.card, channel));
-  if (axis.mode->UsesIndex()) watch.Silence();
+  if (willBeArmed) watch.Silence();
   ClearMirrorLatch(gRun.card, channel);
   return watch;
 }
@@ -51,8 +51,8 @@ Axis MakeAxis(uint16_t channel) {
   axis.slowSpeed = ToPulseSpeed(row, row.home.secondSpeed);
   axis.offset = Saturate(WholePulses(row.factor * row.home.offset));
   axis.ramp = MakeRamp(axis);
-  axis.index = MakeWatch(axis, channel);
-  if (axis.HasMirror()) axis.mirrorIndex = MakeWatch(axis, axis.motor.Mirror());
+  axis.index = MakeWatch(channel, axis.mode->UsesIndex());
+  if (axis.HasMirror()) axis.mirrorIndex = MakeWatch(axis.motor.Mirror(), axis.mode->CountsIndex());
   if (axis.mode->StartsWithIndex()) axis.index.Arm();
   return axis;
 }
@@ -147,9 +147,10 @@ void CountIndexLatch(uint16_t card, uint16_t channel, int32_t latch) {
 
 bool IsIndexIgnored(uint16_t card, uint16_t channel) {
   if (!IsRunOn(card) || gRun.pass == Pass::kTravel) return false;
-  return std::ranges::none_of(gRun.Axes(), [channel](const Axis& axis) {
-    return axis.motor.Channel() == channel && axis.mode->UsesIndex() && !axis.mode->CountsIndex();
-  });
+  const auto axes = gRun.Axes();
+  const auto axis = std::ranges::find(axes, channel, [](const Axis& each) { return each.motor.Channel(); });
+  const HomeMode& mode = axis != axes.end() ? *axis->mode : GetHomeMode(GetAxisHomeConfig(card, channel).mode);
+  return !mode.UsesIndex() || mode.CountsIndex();
 }
 
 }  // namespace motion
