@@ -6,8 +6,6 @@ using namespace motion;
 
 namespace {
 
-constexpr uint16_t kLastRioPort = 3;
-
 int SwitchBlend(bool on, uint16_t group) {
   return Queue(group, [&](Group g) {
     _COMMAND_RECORD command = {.code = on ? CMD_BLEND_ON : CMD_BLEND_OFF};
@@ -67,5 +65,5 @@ int MOVER_CALL KOR_QueueLIOOutputLow(uint16_t outputs, uint16_t group) {
 int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, uint16_t port, uint16_t group) {
   const RemoteOutput remote = {
       .set = static_cast<double>(set), .port = static_cast<double>(port), .value = static_cast<double>(value)};
-  return QueueOutput(set < kRioSets && port <= kLastRioPort, {.code = CMD_RIO_OUTPUT, .remote = remote}, group);
+  return QueueOutput(set < kRioSets && port < kRioWords, {.code = CMD_RIO_OUTPUT, .remote = remote}, group);
 }

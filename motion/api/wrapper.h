@@ -8,6 +8,7 @@
 #pragma once
 
 #include "motion/api/guards.h"
+#include "motion/card/access.h"
 #include "motion/cycle/mailbox.h"
 
 namespace motion::wrapper {
@@ -37,7 +38,6 @@ constexpr Target RemoteSet(uint16_t set, uint16_t card) { return {Target::kRemot
 constexpr Target RemotePort(uint16_t set, uint16_t port, uint16_t card) { return {Target::kRemote, card, set, port}; }
 
 inline constexpr uint16_t kMostDivider = 255;
-inline constexpr float kMostVolts = 10;
 
 // The checks after the first; KOR_OK when all pass.
 int CheckTarget(const Target& target, bool sound);

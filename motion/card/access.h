@@ -10,7 +10,9 @@
 namespace motion {
 
 inline constexpr int kRioSets = 2;
-inline constexpr int kRioWords = 4;  // of a slave
+inline constexpr int kRioWords = 4;       // of a slave
+inline constexpr int kBankChannels = 3;   // encoders that share one interrupt status
+inline constexpr double kMostVolts = 10;  // of an analogue output or a simulated input
 inline constexpr uint16_t kDefaultGain = 64;
 // Who commands an analogue output.
 inline constexpr uint16_t kDacFromCaller = 0;

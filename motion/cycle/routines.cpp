@@ -11,8 +11,6 @@
 namespace motion {
 namespace {
 
-constexpr int kBankChannels = kChannels / kEncBanks;
-
 // Each channel's count at its last index, times its gear rate. Written by the card's interrupt thread and by homing;
 // guarded by the system lock.
 constinit PerChannel<int32_t> gMirrorLatches{};

@@ -6,8 +6,6 @@
 namespace motion {
 namespace {
 
-constexpr double kMostVolts = 10;
-
 double GetSpindleCommandVoltage() {
   const auto [card, channel] = gSpindle.address;
   const _AXIS_PARAM& row = gAxisRows[card][channel];

@@ -1,4 +1,5 @@
 // The final pass of a run, for all its axes at once: from where the travel has ended to the origin.
+#include "motion/card/access.h"
 #include "motion/core/system.h"
 #include "motion/cycle/homing/run.h"
 #include "motion/cycle/supervisor.h"
@@ -6,7 +7,6 @@
 namespace motion::homing {
 namespace {
 
-constexpr int kBankChannels = 3;  // encoders that share one interrupt status
 constexpr int32_t kStandstillTolerance = 2;
 constexpr double kStandstillMs = 300;
 constexpr int32_t kCorrectionPulses = 10;  // in one command
