@@ -674,7 +674,7 @@ MOVER_API int MOVER_CALL KOR_DisableSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
 /* Drops all commands and stops dead; with a non-zero `deferred`, lets the running command finish first. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
-/* Drops all commands after a deceleration of at most `ms`. It does nothing at KOR_STATUS_BLOCK_END. */
+/* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END. */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. */
 MOVER_API int MOVER_CALL KOR_ResetMotion(void);
