@@ -887,8 +887,9 @@ MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
  * `channel` is 0..5, or 0..4 on a 4-axis card. A card that is not open gives KOR_ERR_NOT_RUNNING or KOR_ERR_ARGUMENT,
  * an operation that the card refuses KOR_ERR_FAILED. A getter that fails leaves its variable alone.
  *
- * With moveri the tick carries out each call, which therefore takes up to a period, or, when no tick comes within
- * ceil(2000 / period) ms, gives KOR_ERR_TIMEOUT and has no effect; volts and gear rates are cut to five decimals.
+ * With moveri the tick carries out each call, which therefore takes up to a period, or, when no tick comes in
+ * ceil(2000 / period) waits of 1 ms (0.44 s at 5 ms), gives KOR_ERR_TIMEOUT and has no effect; volts and gear rates are
+ * cut to five decimals.
  *
  * In simulation the analogue and remote functions succeed and, unless they say otherwise, write nothing. The others
  * need a card and fail, but for the encoders' counts, gear rates and mirror offsets and what the tick samples. moveri
