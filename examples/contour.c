@@ -60,16 +60,28 @@ static void Show(const char* what) {
   fflush(stdout);
 }
 
+/* Every wait ends on an error too: a status below 0 never turns into "stopped". */
 static void ShowWhileMoving(int mostLines) {
-  for (int line = 0; line < mostLines && KOR_GetMotionStatus(GROUP) == KOR_STATUS_MOVING; ++line) {
+  int status = 0;
+  for (int line = 0; line < mostLines && (status = KOR_GetMotionStatus(GROUP)) == KOR_STATUS_MOVING; ++line) {
     Show("moving");
     KOR_TimeDelay(250);
   }
+  CHECK(status);
+}
+
+static void WaitWhileMoving(void) {
+  int status = 0;
+  while ((status = KOR_GetMotionStatus(GROUP)) == KOR_STATUS_MOVING) KOR_TimeDelay(10);
+  CHECK(status);
 }
 
 static void Home(void) {
   CHECK(KOR_Home(0, 0, KOR_HOME_SKIP, KOR_HOME_SKIP, KOR_HOME_SKIP, KOR_HOME_SKIP, CARD));
-  while (KOR_GetGoHomeStatus() == 0 || KOR_GetMotionStatus(GROUP) == KOR_STATUS_MOVING) KOR_TimeDelay(10);
+  int over = 0;
+  while ((over = KOR_GetGoHomeStatus()) == 0) KOR_TimeDelay(10);
+  CHECK(over);
+  WaitWhileMoving();
   Show("homed");
 }
 
@@ -100,7 +112,7 @@ int main(void) {
   QueueContour();
   ShowWhileMoving(3);
   CHECK(KOR_HoldMotion(GROUP, 0));
-  while (KOR_GetMotionStatus(GROUP) == KOR_STATUS_MOVING) KOR_TimeDelay(10);
+  WaitWhileMoving();
   Show("held");
   CHECK(KOR_ContiMotion(GROUP));
   ShowWhileMoving(INT16_MAX);

@@ -9,6 +9,10 @@
  * Unless a function says otherwise it returns KOR_OK or a negative KOR_ERR code (as a double where it returns one): it
  * needs a running system, an existing group or card, finite numbers and, where it takes one out pointer, a non-null
  * one. Of six out pointers any may be null. Any thread may call any function.
+ *
+ * Before the init only the channel parameters, the groups and the functions that say so may be set. The settings of a
+ * group (KOR_SetFeedSpeed, KOR_EnableBlend, KOR_SetOverTravelCheck ...), its commands and status, homing (KOR_Home)
+ * and the card's modules (KOR_SetServoOn ...) give KOR_ERR_NOT_RUNNING until then, and store nothing.
  */
 #ifndef MOVER_H
 #define MOVER_H
@@ -81,7 +85,9 @@ typedef struct _MAC_PARAM {
   uint32_t pulsesPerRev; /* 1..0x7FFFFFFF */
   double pitch;          /* units for each turn of the screw; not 0 */
   double gearRatio;      /* motor turns for each turn of the screw; > 0 */
-  double positiveLimit;  /* software travel limit, >= 0 */
+  /* Travel limits in units. They stop nothing but on the axes that KOR_SetOverTravelCheck switches on; KOR_JogConti
+   * runs to them. */
+  double positiveLimit;  /* >= 0 */
   double negativeLimit;  /* <= 0 */
   double positiveOffset; /* >= 0; the offsets draw the limits inward and read back as 0 */
   double negativeOffset;
@@ -330,8 +336,9 @@ MOVER_API void MOVER_CALL KOR_TimeDelay(int32_t ms);
 
 /* ---- Channel parameters. The records may be set and read before the init. ---- */
 
-/* Mechanics and encoder settings come into force at the init or at KOR_UpdateParam. The encoder settings also exist for
- * the extra encoder channel: 5 on a 4-axis card, 6 on a 6-axis card. */
+/* Mechanics and encoder settings come into force at the init or at KOR_UpdateParam; the getters echo a new record at
+ * once, but the motion goes on by the old one until then. Travel limits and switch levels count as soon as they are
+ * set. The encoder settings also exist for the extra encoder channel: 5 on a 4-axis card, 6 on a 6-axis card. */
 MOVER_API int MOVER_CALL KOR_SetMacParam(const _MAC_PARAM* param, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetMacParam(_MAC_PARAM* param, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetMacParamEx(const _MAC_PARAM_EX* param, uint16_t channel, uint16_t card);
@@ -396,8 +403,10 @@ MOVER_API int MOVER_CALL KOR_GetLatchedLimitSwitchStatus(uint16_t* active, uint1
 MOVER_API int MOVER_CALL KOR_ClearLatchedLimitSwitchStatus(uint16_t side, uint16_t channel, uint16_t card);
 /* *active is 1 while the channel is on its home sensor. */
 MOVER_API int MOVER_CALL KOR_GetHomeSensorStatus(uint16_t* active, uint16_t channel, uint16_t card);
-/* Switches the software travel limits on for each axis with a non-zero value. The group stops dead before the first
- * tick that would go further beyond a limit. */
+/* Switches the travel limits of _MAC_PARAM on for each axis with a non-zero value; they are off until then. Planning
+ * stops dead, at full speed, at the last tick that does not go further beyond a limit, and raises KOR_FAULT_SOFT_LIMIT
+ * at once. The motors run on through the pulse stock, feed x stock x period (5.9 mm at 20 mm/s, 60 periods of
+ * 4.9152 ms), and halt there, less than a tick's travel inside the limit; the status reads stopped once they stand. */
 MOVER_API int MOVER_CALL KOR_SetOverTravelCheck(uint32_t x, uint32_t y, uint32_t z, uint32_t u, uint32_t v, uint32_t w,
                                                 uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetOverTravelCheck(uint32_t* x, uint32_t* y, uint32_t* z, uint32_t* u, uint32_t* v,
@@ -665,7 +674,7 @@ MOVER_API int MOVER_CALL KOR_DisableSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
 /* Drops all commands and stops dead; with a non-zero `deferred`, lets the running command finish first. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
-/* Drops all commands after a deceleration of at most `ms`. It does nothing at KOR_STATUS_BLOCK_END. */
+/* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END. */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. */
 MOVER_API int MOVER_CALL KOR_ResetMotion(void);
@@ -724,7 +733,7 @@ MOVER_API int MOVER_CALL KOR_EnableFeedtoSpindle(int32_t on, double offset, uint
 
 enum {
   KOR_STATUS_MOVING = 0,
-  KOR_STATUS_STOPPED = 1, /* nothing is queued, and the last pulse is out or the group is in error */
+  KOR_STATUS_STOPPED = 1, /* nothing is queued and the last pulse is out; the group may be in error */
   KOR_STATUS_HELD = 2,
   KOR_STATUS_DWELL = 3,
   KOR_STATUS_BLOCK_END = 4, /* stopped in single-block mode */
@@ -748,13 +757,15 @@ enum {
   KOR_FAULT_TRACK_ERROR = 0xF801
 };
 
-/* A KOR_STATUS. */
+/* A KOR_STATUS; KOR_ERR_NOT_RUNNING before the init and after the close, KOR_ERR_NO_GROUP for a group that does not
+ * exist. Neither changes by itself: wait only while the status is KOR_STATUS_MOVING or KOR_STATUS_DWELL. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatus(uint16_t group);
-/* Only moving, stopped or held, with the matching KOR_DETAIL. */
+/* Only moving, stopped or held, with the matching KOR_DETAIL; the same errors, and KOR_ERR_ARGUMENT for no detail. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatusEx(int32_t* detail, uint16_t group);
 /* 1 during a dwell, else 0. */
 MOVER_API int MOVER_CALL KOR_CheckDelay(uint16_t group);
-/* A KOR_FAULT, or 0. An error drops all commands, and refuses new ones until it is cleared. */
+/* A KOR_FAULT, or 0; at once, while the motors may still run out the pulse stock. An error drops all commands, and
+ * refuses new ones until it is cleared. */
 MOVER_API int MOVER_CALL KOR_GetErrorCode(uint16_t group);
 MOVER_API int MOVER_CALL KOR_ClearError(uint16_t group);
 /* The command that is being planned; KOR_ERR_FAILED while there is none. */
@@ -876,8 +887,9 @@ MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
  * `channel` is 0..5, or 0..4 on a 4-axis card. A card that is not open gives KOR_ERR_NOT_RUNNING or KOR_ERR_ARGUMENT,
  * an operation that the card refuses KOR_ERR_FAILED. A getter that fails leaves its variable alone.
  *
- * With moveri the tick carries out each call, which therefore takes up to a period, or gives KOR_ERR_TIMEOUT and has no
- * effect; volts and gear rates are cut to five decimals.
+ * With moveri the tick carries out each call, which therefore takes up to a period, or, when no tick comes in
+ * ceil(2000 / period) waits of 1 ms (0.44 s at 5 ms), gives KOR_ERR_TIMEOUT and has no effect; volts and gear rates are
+ * cut to five decimals.
  *
  * In simulation the analogue and remote functions succeed and, unless they say otherwise, write nothing. The others
  * need a card and fail, but for the encoders' counts, gear rates and mirror offsets and what the tick samples. moveri
