@@ -212,7 +212,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_PCL_GetIntCondition(_PCL_INT_CONDITION* condi
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SendPulse(uint16_t axis, int16_t pulses, uint16_t card);
 /* The command that is being output, in pulses. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_GetCurrentCmd(uint16_t axis, int32_t* pulses, uint16_t card);
-/* *state is 1 when the FIFO is full (ISA: holds exactly 63 commands), or empty. */
+/* *state is 1 when the FIFO is full (ISA: holds 63 commands or more), or empty. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_CheckFIFOFull(uint16_t axis, int16_t* state, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_CheckFIFOEmpty(uint16_t axis, int16_t* state, uint16_t card);
 /* The number of commands in the FIFO. */

@@ -34,7 +34,7 @@ TEST_F(Modules, FifoStateFollowsTheStock) {
     SCOPED_TRACE(stock);
     EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_GetStockCount, 3), stock);
     EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOEmpty, 3), stock == 0);
-    EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOFull, 3), stock == kBus.fullStock);
+    EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOFull, 3), stock >= kBus.fullStock);
     VARNO_DDA_SendPulse(3, 1, kCard);
   }
   EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOEmpty, 2), 1);
