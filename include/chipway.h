@@ -394,6 +394,7 @@ enum { VARNO_ADC_BIPOLAR = 0, VARNO_ADC_UNIPOLAR = 1 };
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetInput(uint16_t channel, float* volts, uint16_t card);
 /* *working is 1 while the converter runs. The read clears the ADC's interrupt flags. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetWorkStatus(int16_t* working, uint16_t card);
+/* A VARNO_ADC_ value. The channel's compare code stays as it is, and reads in the scale of the new type. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_SetConvType(uint16_t channel, uint16_t type, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetConvType(uint16_t channel, int16_t* type, uint16_t card);
 /* 0 converts the single channel once, 1 the enabled channels continuously. */

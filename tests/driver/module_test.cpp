@@ -161,6 +161,27 @@ TEST_F(Modules, AnalogueInputsSpanTheRangeOfTheBus) {
   EXPECT_EQ(Get<float>(kCard, VARNO_ADC_GetCompValue, 0), -span * 2047 / 4096);
 }
 
+// The compare code stays as it is whatever the type is set to, and is read in the scale of the type.
+TEST_F(Modules, AConversionTypeKeepsTheCompareCode) {
+  Open();
+  const float span = kBus.adcSpan;
+  const uint16_t types[] = {VARNO_ADC_BIPOLAR, VARNO_ADC_BIPOLAR, VARNO_ADC_UNIPOLAR, VARNO_ADC_UNIPOLAR,
+                            VARNO_ADC_BIPOLAR};
+  for (const float volts : {span * 0.3F, span * -0.3F}) {
+    SCOPED_TRACE(volts);
+    VARNO_ADC_SetConvType(2, VARNO_ADC_BIPOLAR, kCard);
+    ASSERT_EQ(VARNO_ADC_SetCompValue(2, volts, kCard), 1);
+    const int code = VCARD_GetLastWrite(slot_, 228) & 0xFFF;
+    const float bipolar = Get<float>(kCard, VARNO_ADC_GetCompValue, 2);
+    for (const uint16_t type : types) {
+      ASSERT_EQ(VARNO_ADC_SetConvType(2, type, kCard), 1);
+      EXPECT_EQ(VCARD_GetLastWrite(slot_, 228) & 0xFFF, code);
+      EXPECT_EQ(Get<float>(kCard, VARNO_ADC_GetCompValue, 2),
+                type == VARNO_ADC_UNIPOLAR ? code * span / 4096 : bipolar);
+    }
+  }
+}
+
 TEST_F(Modules, RemoteWordsAndStatusAreKeptApartByPort) {
   Open();
   const auto status = [] {
