@@ -27,9 +27,9 @@ TEST_F(Isa, TheInitDependsOnModelAndIrq) {
   } cases[] = {
       {4, 7, 1, 1, complete},
       {6, 7, 1, 1, complete},
-      {4, 0, 1, 0, {Page(0), W(2, 5)}},
+      {4, 0, 1, 0, {Page(0), W(2, 5), Page(8), W(256, 0), W(258, 0xFF)}},
       {6, 0, 1, 0, {Page(0), W(2, 5), W(4, 250), Page(8), W(256, 0), W(258, 0xFF)}},
-      {4, 4, 0, 0, {}},
+      {4, 4, 1, 0, {Page(0), W(2, 5), Page(8), W(256, 0), W(258, 0xFF)}},
       {6, 4, 0, 0, {}},
   };
   slot_ = VCARD_AddIsa(kBase, 7, 6);

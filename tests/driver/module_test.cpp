@@ -136,6 +136,36 @@ TEST_F(AxisSignals, OfAFourAxisCard) {
   EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << 19 | 1U << kBus.readyBitOn4Axis);
 }
 
+// The outputs are active low. A card comes up with all of them off, so the first one switched is the only one that
+// comes on, and the getter answers what the card holds.
+TEST_F(Modules, OnAFreshCardOnlyTheLineSwitchedComesOn) {
+  const struct {
+    int axes;
+    int(CHIPWAY_CALL* action)(uint16_t card);
+    int line;
+  } cases[] = {
+      {4, [](uint16_t card) { return VARNO_LIO_ServoOn(0, card); }, 16},
+      {6, [](uint16_t card) { return VARNO_LIO_ServoOn(5, card); }, 21},
+      {4, VARNO_LIO_EnablePrdy, kBus.readyBitOn4Axis},
+      {6, VARNO_LIO_EnablePrdy, 22},
+      {6, VARNO_LIO_EnablePulseDAC, 23},
+  };
+  const auto expectGetterToMatchTheCard = [this] {
+    const uint32_t held = VCARD_GetLastWrite(slot_, 258) << 16 | VCARD_GetLastWrite(slot_, 256);
+    EXPECT_EQ(Get<uint32_t>(kCard, VARNO_LIO_GetLDOOutput), held);
+  };
+  for (const auto& [axes, action, line] : cases) {
+    SCOPED_TRACE(testing::Message() << axes << " axes, line " << line);
+    VCARD_RemoveAll();
+    Open(axes);
+    expectGetterToMatchTheCard();
+    EXPECT_EQ(action(kCard), 1);
+    EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << line);
+    expectGetterToMatchTheCard();
+    VARNO_Close(kCard);
+  }
+}
+
 TEST_F(Modules, AnalogueInputsSpanTheRangeOfTheBus) {
   Open();
   const float span = kBus.adcSpan;
