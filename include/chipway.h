@@ -193,7 +193,8 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModule(uint16_t module, uint16_t card);
 /* irq is 3, 5, 7, 10, 11, 12 or 15. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_SetIRQNo(uint16_t irq, uint16_t card);
-/* Default routines for the ISA inits. The PCI inits do not use them. */
+/* The routines that the card's next inits take in place of null ones. PCI: ignored while the card is open; ISA: kept
+ * for the next init even then. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_SetISRFunction(ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
                                                   ISR_FUNCTION lio, ISR_FUNCTION pcl, uint16_t card);
 /* Which modules are interrupting; 0 when none is. */

@@ -8,6 +8,7 @@ namespace driver::bus {
 
 const float kDdaPeriodMargin = 0;
 const float kAdcSpan = 20;
+const bool kDefaultRoutinesWhileOpen = true;
 
 uint16_t ReadChipWord(Access& access, int offset) {
   isa::SelectPage(access, offset / isa::kWindowSize);
