@@ -39,10 +39,11 @@ int CHIPWAY_CALL VARNO_ADC_GetInput(uint16_t channel, float* volts, uint16_t car
 
 int CHIPWAY_CALL VARNO_ADC_GetWorkStatus(int16_t* working, uint16_t card) { return ReadField(card, kWorking, working); }
 
+// The compare code stays as it is, and so reads in the new type's scale. It is written again as a compare value is.
 int CHIPWAY_CALL VARNO_ADC_SetConvType(uint16_t channel, uint16_t type, uint16_t card) {
   const auto set = [&](Access& access) {
     access.Set(Unipolar(channel), type);
-    SetCompareVolts(access, channel, CompareVolts(access, channel));
+    access.Set(CompareValue(channel), access.Shadow(CompareValue(channel)));
   };
   return channel < kAnalogChannels && OnCard(card, set);
 }

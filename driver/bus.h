@@ -13,6 +13,8 @@ namespace driver::bus {
 extern const float kDdaPeriodMargin;
 // The width of the A/D converter's input range, in volts.
 extern const float kAdcSpan;
+// Whether VARNO_SetISRFunction also takes the defaults of a card that is open, for its next init.
+extern const bool kDefaultRoutinesWhileOpen;
 
 // Both do nothing, and the read gives 0, once the access has failed.
 uint16_t ReadChipWord(Access& access, int offset);

@@ -81,6 +81,8 @@ int CHIPWAY_CALL VARNO_SetISRFunction(ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_
   Card* const found = FindCard(card);
   if (!found) return 0;
   const std::lock_guard guard(found->lock);
-  found->defaultRoutines = {nullptr, nullptr, nullptr, nullptr, rio0, rio1, adc, lio, pcl};
+  if (bus::kDefaultRoutinesWhileOpen || !found->IsCardOpen()) {
+    found->defaultRoutines = {nullptr, nullptr, nullptr, nullptr, rio0, rio1, adc, lio, pcl};
+  }
   return 1;
 }

@@ -67,8 +67,11 @@ void DispatchInterrupts(const Service& service) {
 }
 
 void BeginInterruptThread(Access& access, device::InterruptBlock request, void (*handler)(const Service&),
-                          const Routines& routines) try {
+                          Routines routines) try {
   if (!access.Ok()) return;
+  for (int module = 0; module < kModules; ++module) {
+    if (!routines[module]) routines[module] = access.card.defaultRoutines[module];
+  }
   CardRecord& record = *access.card.record;
   request.interruptHandle = record.interruptItem->interruptHandle;
   record.interruptThread = InterruptThread::StartInterruptThread(

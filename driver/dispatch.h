@@ -25,9 +25,10 @@ struct Service {
 // Serves the interrupting modules, in their order, until none is left.
 void DispatchInterrupts(const Service& service);
 
-// Starts the card's thread, or fails the access. `request` needs no interrupt handle. The handler's first step waits
-// for the card's lock, so an init is complete before any routine runs.
+// Starts the card's thread, or fails the access. `request` needs no interrupt handle. A null routine takes the card's
+// default from VARNO_SetISRFunction, if it has one. The handler's first step waits for the card's lock, so an init is
+// complete before any routine runs.
 void BeginInterruptThread(Access& access, device::InterruptBlock request, void (*handler)(const Service&),
-                          const Routines& routines);
+                          Routines routines);
 
 }  // namespace driver

@@ -127,8 +127,10 @@ typedef struct _CARD_INFO {
 CHIPWAY_SIZE(_CARD_INFO, 50);
 CHIPWAY_OFFSET(_CARD_INFO, cards, 2);
 
-/* Opens the first free card of the model as index `card`, resets it and starts its interrupt thread. Any routine may be
- * null. 0 when the index is open already; 0 with a message when there is no such card. */
+/* Opens the first free card of the model as index `card`, resets it, switches its local outputs off and starts its
+ * interrupt thread. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction; the other routines
+ * may be null. 0 when the index is open already; 0 with a message when there is no such card or it cannot be started.
+ */
 CHIPWAY_API int CHIPWAY_CALL VARNOP4_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345,
                                           ISR_FUNCTION enc678, ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
                                           ISR_FUNCTION lio, ISR_FUNCTION pcl, uint16_t card);
@@ -136,7 +138,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNOP6_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012,
                                           ISR_FUNCTION enc678, ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
                                           ISR_FUNCTION lio, ISR_FUNCTION pcl, uint16_t card);
 /* Opens the card whose identity word equals `card`, among those of the vendor and device that an earlier model init or
- * VARNO_GetCardInfo gave to that index, as a CARD_PCI_4AXIS. The cards tried before it are reset. */
+ * VARNO_GetCardInfo gave to that index, with the type of that device. The cards tried before it are reset. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345, ISR_FUNCTION enc678,
                                         ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc, ISR_FUNCTION lio,
                                         ISR_FUNCTION pcl, uint16_t card);
@@ -155,8 +157,9 @@ CHIPWAY_API void CHIPWAY_CALL EEPROM_WriteWord(uint16_t value, uint16_t card);
 
 /* ---- ISA cards only ---- */
 
-/* Opens the card at a base port as index `card`; 1 at once when the index is open. irq is 3, 5, 7, 10, 11, 12 or 15, or
- * 0 for no interrupts; any other gives 0. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction.
+/* Opens the card at a base port as index `card` and switches its local outputs off; 1 at once when the index is open.
+ * irq is 3, 5, 7, 10, 11, 12 or 15, or 0 for no interrupts. Any other makes VARNOK4_Init open the card without
+ * interrupts, and VARNOK6_Init return 0. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction.
  */
 CHIPWAY_API int CHIPWAY_CALL VARNOK4_Init(uint16_t base, uint16_t irq, ISR_FUNCTION dda, ISR_FUNCTION enc012,
                                           ISR_FUNCTION enc345, ISR_FUNCTION enc678, ISR_FUNCTION rio0,
@@ -190,7 +193,8 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModule(uint16_t module, uint16_t card);
 /* irq is 3, 5, 7, 10, 11, 12 or 15. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_SetIRQNo(uint16_t irq, uint16_t card);
-/* Default routines for the ISA inits. The PCI inits do not use them. */
+/* The routines that the card's next inits take in place of null ones. PCI: ignored while the card is open; ISA: kept
+ * for the next init even then. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_SetISRFunction(ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
                                                   ISR_FUNCTION lio, ISR_FUNCTION pcl, uint16_t card);
 /* Which modules are interrupting; 0 when none is. */
@@ -212,7 +216,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_PCL_GetIntCondition(_PCL_INT_CONDITION* condi
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_SendPulse(uint16_t axis, int16_t pulses, uint16_t card);
 /* The command that is being output, in pulses. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_GetCurrentCmd(uint16_t axis, int32_t* pulses, uint16_t card);
-/* *state is 1 when the FIFO is full (ISA: holds exactly 63 commands), or empty. */
+/* *state is 1 when the FIFO is full (ISA: holds 63 commands or more), or empty. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_CheckFIFOFull(uint16_t axis, int16_t* state, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_DDA_CheckFIFOEmpty(uint16_t axis, int16_t* state, uint16_t card);
 /* The number of commands in the FIFO. */
@@ -316,7 +320,8 @@ enum { VARNO_EDGE_RISING = 0, VARNO_EDGE_FALLING = 1, VARNO_EDGE_BOTH = 2 };
 /* The 28 local inputs (LDI) and the 20 further inputs (DFI). */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_GetLDIInput(uint32_t* bits, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_GetDFIInput(uint32_t* bits, uint16_t card);
-/* The 28 local outputs (LDO). The getter answers the value last set. */
+/* The 28 local outputs (LDO). The getter answers the value last set; an init sets 0xFF0000, which has every servo,
+ * position-ready and pulse line off. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_SetLDOOutput(uint32_t bits, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_GetLDOOutput(uint32_t* bits, uint16_t card);
 /* Drives a group of four outputs, 0..6. */
@@ -394,6 +399,7 @@ enum { VARNO_ADC_BIPOLAR = 0, VARNO_ADC_UNIPOLAR = 1 };
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetInput(uint16_t channel, float* volts, uint16_t card);
 /* *working is 1 while the converter runs. The read clears the ADC's interrupt flags. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetWorkStatus(int16_t* working, uint16_t card);
+/* A VARNO_ADC_ value. The channel's compare code stays as it is, and reads in the scale of the new type. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_SetConvType(uint16_t channel, uint16_t type, uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_ADC_GetConvType(uint16_t channel, int16_t* type, uint16_t card);
 /* 0 converts the single channel once, 1 the enabled channels continuously. */

@@ -8,6 +8,7 @@ namespace driver::bus {
 
 const float kDdaPeriodMargin = 0;
 const float kAdcSpan = 20;
+const bool kDefaultRoutinesWhileOpen = true;
 
 uint16_t ReadChipWord(Access& access, int offset) {
   isa::SelectPage(access, offset / isa::kWindowSize);
@@ -30,19 +31,20 @@ using namespace driver;
 
 namespace {
 
+// Full one command early, so that a caller who stops at full leaves the FIFO's last place free.
 constexpr int kFullStock = 63;
 
-bool HasStock(uint16_t card, uint16_t axis, int stock, int16_t* state) {
-  return axis < kAxes &&
-         AskCard(card, state, [&](Access& access) { return access.Read(reg::dda::Stock(axis)) == stock; });
+template <typename Test>
+bool TestStock(uint16_t card, uint16_t axis, int16_t* state, Test test) {
+  return axis < kAxes && AskCard(card, state, [&](Access& access) { return test(access.Read(reg::dda::Stock(axis))); });
 }
 
 }  // namespace
 
 int CHIPWAY_CALL VARNO_DDA_CheckFIFOFull(uint16_t axis, int16_t* state, uint16_t card) {
-  return HasStock(card, axis, kFullStock, state);
+  return TestStock(card, axis, state, [](int stock) { return stock >= kFullStock; });
 }
 
 int CHIPWAY_CALL VARNO_DDA_CheckFIFOEmpty(uint16_t axis, int16_t* state, uint16_t card) {
-  return HasStock(card, axis, 0, state);
+  return TestStock(card, axis, state, [](int stock) { return stock == 0; });
 }

@@ -15,7 +15,6 @@ constexpr uint16_t kDefaultIrq = 7;  // registered even for a card that is to ra
 constexpr uint16_t kMaxWaitStates = 8;
 constexpr uint16_t kInitialWaitStates = 3;
 constexpr uint16_t kInitialInterruptPeriod = 250;
-constexpr uint32_t kDrivesOff = 0xFF0000;  // the servo, ready and pulse lines are active low
 
 void SetWaitStates(Access& access, uint16_t wait) { access.Write(reg::kWaitState, kMaxWaitStates - wait); }
 
@@ -55,20 +54,19 @@ void HandleCardInterrupt(const Service& service) {
   if (saved && page < kPages) service.Step([&](Access& access) { SelectPage(access, page); });
 }
 
-void SetUpCardInterrupt(Access& access, Routines routines) {
-  for (int module = 0; module < kModules; ++module) {
-    if (!routines[module]) routines[module] = access.card.defaultRoutines[module];
-  }
+void SetUpCardInterrupt(Access& access, const Routines& routines) {
   BeginInterruptThread(access, {}, HandleCardInterrupt, routines);
 }
 
+// Without an IRQ that the chip can select, the card goes without interrupts; the 4-axis model then also without their
+// period.
 void SetUpCard(Access& access, uint16_t irq, const Routines& routines) {
   SetWaitStates(access, kInitialWaitStates);
-  if (irq == kNoIrq && access.card.HasFourAxes()) return;  // this model then leaves the outputs as they are
-  if (irq != kNoIrq) SelectIrq(access, irq);
-  access.Set(reg::kInterruptPeriod, kInitialInterruptPeriod);
+  const bool interrupts = IsSelectableIrq(irq);
+  if (interrupts) SelectIrq(access, irq);
+  if (interrupts || !access.card.HasFourAxes()) access.Set(reg::kInterruptPeriod, kInitialInterruptPeriod);
   SetLocalOutputs(access, kDrivesOff);
-  if (irq != kNoIrq) SetUpCardInterrupt(access, routines);
+  if (interrupts) SetUpCardInterrupt(access, routines);
 }
 
 bool InitModel(uint16_t type, uint16_t base, uint16_t irq, const Routines& routines, uint16_t index) {
@@ -77,7 +75,8 @@ bool InitModel(uint16_t type, uint16_t base, uint16_t irq, const Routines& routi
   Messages messages;
   const OpeningGuard guard(*card);
   if (card->IsCardOpen()) return true;
-  if (irq != kNoIrq && !IsSelectableIrq(irq)) return false;
+  // Refused before anything is opened: the 6-axis model takes an IRQ that it cannot select for an error.
+  if (type == CARD_ISA_6AXIS && irq != kNoIrq && !IsSelectableIrq(irq)) return false;
   if (!OpenCardSlot(*card, base, irq, messages)) return false;
 
   card->type = type;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/control.h"
+#include "driver/lio.h"
 #include "driver/pci/discovery.h"
 #include "driver/pci/eeprom.h"
 #include "driver/pci/interrupt.h"
@@ -10,17 +11,30 @@
 namespace driver::pci {
 namespace {
 
-struct Model {
-  uint16_t type;
+struct Device {
   PciId id;
+  uint16_t type;
+};
+
+// Every device that a card index can be given to search for. Each binds its own cards.
+constexpr std::array<Device, 5> kDevices = {{
+    {{0x16A4, 0x0411}, CARD_PCI_4AXIS},
+    {{0x16A4, 0x0611}, CARD_PCI_6AXIS},
+    {{0x13FE, 0x1241}, CARD_PCI_4AXIS},
+    {{0x13FE, 0x1242}, CARD_PCI_4AXIS},
+    {{0x13FE, 0x1261}, CARD_PCI_6AXIS},
+}};
+
+struct Model {
+  const Device& device;
   const char* notFoundText;
 };
 
-constexpr Model kFourAxisModel{CARD_PCI_4AXIS, {0x16A4, 0x0411}, "\nCannot find QAV-T4 card !\n"};
-constexpr Model kSixAxisModel{CARD_PCI_6AXIS, {0x16A4, 0x0611}, "\nCannot find QAV-T6 card !\n"};
+constexpr Model kFourAxisModel{kDevices[0], "\nCannot find QAV-T4 card !\n"};
+constexpr Model kSixAxisModel{kDevices[1], "\nCannot find QAV-T6 card !\n"};
 
 // The cards that VARNO_GetCardInfo lists, by group code.
-constexpr std::array<PciId, 3> kGroups = {{{0x13FE, 0x1241}, {0x13FE, 0x1242}, {0x13FE, 0x1261}}};
+constexpr std::array<PciId, 3> kGroups = {kDevices[2].id, kDevices[3].id, kDevices[4].id};
 
 constexpr uint16_t kSetupA = 128, kSetupB = 16, kPciMode = 3;
 constexpr uint16_t kBridgeIrq = 3;  // the chip's output that is wired to the bridge
@@ -31,15 +45,19 @@ using SlotTable = std::array<std::optional<uint16_t>, VARNO_MAX_CARDS>;
 // Any thread reads and writes this under the opening lock.
 struct Bindings {
   std::array<PciId, VARNO_MAX_CARDS> ids;  // what each index searches for; outlives a close
-  std::array<SlotTable, 4> slotTables;
+  std::array<SlotTable, kDevices.size()> slotTables;
 };
 constinit Bindings bindings;
 
-SlotTable& SlotTableOf(PciId id) {
-  constexpr uint32_t kDevices[][2] = {{0x4000, 0x1241}, {0x0411, 0x1242}, {0x6000, 0x1261}};  // the last has the rest
-  size_t table = 0;
-  while (table < std::size(kDevices) && id.device != kDevices[table][0] && id.device != kDevices[table][1]) ++table;
-  return bindings.slotTables[table];
+// Null for an id that no init has given: its scan finds nothing.
+const Device* FindDevice(PciId id) {
+  const auto found = std::ranges::find(kDevices, id, &Device::id);
+  return found != kDevices.end() ? &*found : nullptr;
+}
+
+SlotTable* SlotTableOf(PciId id) {
+  const Device* const device = FindDevice(id);
+  return device ? &bindings.slotTables[device - kDevices.data()] : nullptr;
 }
 
 enum class Match { kAnyCard, kIdentity };
@@ -50,11 +68,12 @@ std::optional<uint16_t> BindCardIndex(Card& card, Match match, MessageMode mode,
   if (!OpenDriverChecked(messages)) return std::nullopt;
   Messages* const details = mode == MessageMode::kShown ? &messages : nullptr;
   const PciId id = bindings.ids[card.index];
-  SlotTable& slots = SlotTableOf(id);
+  SlotTable* const slots = SlotTableOf(id);
+  if (!slots) return std::nullopt;
 
-  const uint32_t count = std::min<uint32_t>(CountPciCards(id, details), slots.size());
+  const uint32_t count = std::min<uint32_t>(CountPciCards(id, details), slots->size());
   for (uint32_t position = 0; position < count; ++position) {
-    if (slots[position]) continue;
+    if ((*slots)[position]) continue;
     if (!OpenPciCard(card.record.emplace(), id, position, details)) {
       card.record.reset();
       break;
@@ -62,7 +81,7 @@ std::optional<uint16_t> BindCardIndex(Card& card, Match match, MessageMode mode,
     Access access(card);
     const uint16_t identity = ReadIdentity(access);
     if (access.Ok() && (match == Match::kAnyCard || identity == card.index)) {
-      slots[position] = card.index;
+      (*slots)[position] = card.index;
       return identity;
     }
     ReleaseCard(card);
@@ -76,10 +95,19 @@ void WriteChipRegister6(Access& access) { access.Write(reg::kPciMode, kPciMode);
 // The end of every init. A card that does not take it is closed again.
 bool StartCard(Access& access) {
   ResetModule(access, RESET_ALL);
+  SetLocalOutputs(access, kDrivesOff);
   SelectIrq(access, kBridgeIrq);
   WriteChipRegister6(access);
   if (!access.Ok()) ReleaseCard(access.card);
   return access.Ok();
+}
+
+bool StartModel(Card& card, const Routines& routines) {
+  Access access(card);
+  EnableCardInterrupt(access, routines);
+  access.Write(reg::kPciSetupA, kSetupA);
+  access.Write(reg::kPciSetupB, kSetupB);
+  return StartCard(access);
 }
 
 // Runs `init(card, messages)` under both locks, if the index is a closed one.
@@ -94,17 +122,12 @@ bool OnClosedCard(uint16_t index, Init init) {
 
 bool InitModel(const Model& model, const Routines& routines, uint16_t index) {
   return OnClosedCard(index, [&](Card& card, Messages& messages) {
-    card.type = model.type;
-    bindings.ids[index] = model.id;
-    if (!BindCardIndex(card, Match::kAnyCard, MessageMode::kSilent, messages) &&
-        !BindCardIndex(card, Match::kAnyCard, MessageMode::kShown, messages)) {
-      return messages.Fail(model.notFoundText);
-    }
-    Access access(card);
-    EnableCardInterrupt(access, routines);
-    access.Write(reg::kPciSetupA, kSetupA);
-    access.Write(reg::kPciSetupB, kSetupB);
-    return StartCard(access);
+    card.type = model.device.type;
+    bindings.ids[index] = model.device.id;
+    const bool bound = BindCardIndex(card, Match::kAnyCard, MessageMode::kSilent, messages) ||
+                       BindCardIndex(card, Match::kAnyCard, MessageMode::kShown, messages);
+    // A card that is found but cannot be started is no more use than none.
+    return (bound && StartModel(card, routines)) || messages.Fail(model.notFoundText);
   });
 }
 
@@ -118,6 +141,7 @@ bool InitByIdentity(const Routines& routines, uint16_t index) {
         !attempt(CARD_PCI_6AXIS, MessageMode::kShown)) {
       return false;
     }
+    card.type = FindDevice(bindings.ids[index])->type;  // whichever attempt found it
     Access access(card);
     EnableCardInterrupt(access, routines);
     return StartCard(access);
@@ -143,7 +167,9 @@ void ListGroup(uint16_t group, uint16_t indexes, _CARD_INFO& info) {
 }  // namespace
 
 void UnbindCardIndex(uint16_t index) {
-  for (auto& slot : SlotTableOf(bindings.ids[index])) {
+  SlotTable* const slots = SlotTableOf(bindings.ids[index]);
+  if (!slots) return;
+  for (auto& slot : *slots) {
     if (slot == index) slot.reset();
   }
 }

@@ -9,6 +9,7 @@ namespace driver::bus {
 
 const float kDdaPeriodMargin = 0.6F;
 const float kAdcSpan = 10;
+const bool kDefaultRoutinesWhileOpen = false;
 
 uint16_t ReadChipWord(Access& access, int offset) { return pci::ReadCardWord(access, pci::kChipSpace, offset); }
 

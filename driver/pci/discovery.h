@@ -9,6 +9,8 @@ namespace driver::pci {
 
 struct PciId {
   uint32_t vendor = 0, device = 0;
+
+  bool operator==(const PciId&) const = default;
 };
 
 // Whether there is a kernel driver, and one that is recent enough.

@@ -13,10 +13,11 @@ enum Module { kDda, kEnc012, kEnc345, kEnc678, kRio0, kRio1, kAdc, kLio, kPcl, k
 using Routines = std::array<ISR_FUNCTION, kModules>;
 
 struct Bus {
-  float adcSpan;        // volts
-  int readyBitOn4Axis;  // the position-ready output
-  int fullStock;        // at which the FIFO is reported as full
-  int secondInit;       // the result of an init on an open index
+  float adcSpan;                     // volts
+  int readyBitOn4Axis;               // the position-ready output
+  int fullStock;                     // at which the FIFO is reported as full
+  int secondInit;                    // the result of an init on an open index
+  bool keepsDefaultsGivenWhileOpen;  // of VARNO_SetISRFunction
 };
 extern const Bus kBus;
 

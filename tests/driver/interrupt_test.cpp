@@ -113,6 +113,38 @@ TEST_F(Interrupts, ANewInitDropsTheOldRoutinesAndStillClearsTheFlags) {
   EXPECT_EQ(VARNO_GetIntSource(&source, kCard), 0);
 }
 
+TEST_F(Interrupts, DefaultRoutinesStandInForNullOnesAtTheNextInit) {
+  const auto raiseAdcAndLio = [this] {
+    VARNO_ADC_EnableConvInt(kCard);
+    VARNO_ADC_StopConv(kCard);
+    VARNO_ADC_StartConv(kCard);
+    VARNO_LIO_SetLDIIntType(0, VARNO_EDGE_RISING, kCard);
+    VARNO_LIO_EnableLDIInt(0, kCard);
+    for (const uint32_t level : {0, 1}) VCARD_SetLocalInputs(slot_, level);
+    std::vector<Module> called;
+    for (const auto& [module, flags] : Step(0)) called.push_back(module);
+    return called;
+  };
+  // The routines of other modules, with records no larger, tell the defaults from the init's own.
+  const auto setDefaults = [](ISR_FUNCTION adc, ISR_FUNCTION lio) {
+    EXPECT_EQ(VARNO_SetISRFunction(nullptr, nullptr, adc, lio, nullptr, kCard), 1);
+  };
+  Open();
+  setDefaults(kRoutines[kEnc012], kRoutines[kEnc345]);
+  EXPECT_THAT(raiseAdcAndLio(), testing::ElementsAre());
+  VARNO_Close(kCard);
+  ASSERT_EQ(InitCard(kCard, 6), 1);
+  EXPECT_EQ(raiseAdcAndLio(),
+            kBus.keepsDefaultsGivenWhileOpen ? (std::vector{kEnc012, kEnc345}) : std::vector<Module>{});
+
+  VARNO_Close(kCard);
+  setDefaults(kRoutines[kEnc678], kRoutines[kEnc345]);
+  Routines own{};
+  own[kLio] = kRoutines[kLio];
+  ASSERT_EQ(InitCard(kCard, 6, own), 1);
+  EXPECT_EQ(raiseAdcAndLio(), (std::vector{kEnc678, kLio}));
+}
+
 TEST_F(Interrupts, TheSourcesAreReadAgainAfterEachPass) {
   Open(6, kRoutines);
   onInterrupt_ = [this, record = onInterrupt_](Module module, unsigned flags) {

@@ -1,6 +1,7 @@
 #include "tests/driver/bus.h"
 
-const Bus kBus{.adcSpan = 20, .readyBitOn4Axis = 22, .fullStock = 63, .secondInit = 1};
+const Bus kBus{
+    .adcSpan = 20, .readyBitOn4Axis = 22, .fullStock = 63, .secondInit = 1, .keepsDefaultsGivenWhileOpen = true};
 
 namespace {
 

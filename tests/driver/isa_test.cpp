@@ -1,4 +1,4 @@
-// What only the ISA library does: the paged window, the IRQ and the default routines.
+// What only the ISA library does: the paged window and the IRQ.
 #include "tests/driver/fixture.h"
 
 namespace {
@@ -27,9 +27,9 @@ TEST_F(Isa, TheInitDependsOnModelAndIrq) {
   } cases[] = {
       {4, 7, 1, 1, complete},
       {6, 7, 1, 1, complete},
-      {4, 0, 1, 0, {Page(0), W(2, 5)}},
+      {4, 0, 1, 0, {Page(0), W(2, 5), Page(8), W(256, 0), W(258, 0xFF)}},
       {6, 0, 1, 0, {Page(0), W(2, 5), W(4, 250), Page(8), W(256, 0), W(258, 0xFF)}},
-      {4, 4, 0, 0, {}},
+      {4, 4, 1, 0, {Page(0), W(2, 5), Page(8), W(256, 0), W(258, 0xFF)}},
       {6, 4, 0, 0, {}},
   };
   slot_ = VCARD_AddIsa(kBase, 7, 6);
@@ -38,6 +38,10 @@ TEST_F(Isa, TheInitDependsOnModelAndIrq) {
     EXPECT_EQ(AllTransfersOf([&] { EXPECT_EQ(Init(test.axes, test.irq), test.result); }), test.transfers);
     EXPECT_EQ(VARNO_IsActive(kCard), test.result);
     EXPECT_EQ(VCARD_CountEnabledInterrupts(), test.interrupts);
+    if (test.result) {
+      EXPECT_EQ(VARNO_LIO_ServoOn(0, kCard), 1);
+      EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << 16);
+    }
     EXPECT_EQ(VARNO_Close(kCard), test.result);
     EXPECT_EQ(VARNO_IsActive(kCard), 0);
   }
@@ -83,32 +87,6 @@ TEST_F(Isa, AnInterruptLeavesItsPageAsItWasAndOtherCardsAlone) {
   EXPECT_EQ(TransfersOf(otherSlot, interrupt, kAllSpaces), Transfers{});
   EXPECT_THAT(own, ElementsAre(R(0), R(52), W(276, 0), R(0)));
   EXPECT_EQ(Get<int16_t>(kCard, VARNO_GetActivePage), 13);
-}
-
-TEST_F(Isa, DefaultRoutinesStandInForNullOnesAtTheNextInit) {
-  std::vector<Module> called;
-  onInterrupt_ = [&](Module module, unsigned) { called.push_back(module); };
-  const auto raiseAdcAndLio = [&] {
-    VARNO_ADC_EnableConvInt(kCard);
-    VARNO_ADC_StopConv(kCard);
-    VARNO_ADC_StartConv(kCard);
-    VARNO_LIO_SetLDIIntType(0, VARNO_EDGE_RISING, kCard);
-    VARNO_LIO_EnableLDIInt(0, kCard);
-    for (const uint32_t level : {0, 1}) VCARD_SetLocalInputs(slot_, level);
-    VCARD_Step(slot_, 0);
-  };
-  Open();
-  // The routines of other modules, with records no larger, tell the defaults from the init's own.
-  EXPECT_EQ(VARNO_SetISRFunction(nullptr, nullptr, kRoutines[kEnc012], kRoutines[kEnc345], nullptr, kCard), 1);
-  raiseAdcAndLio();
-  EXPECT_THAT(called, ElementsAre());
-
-  VARNO_Close(kCard);
-  Routines own{};
-  own[kLio] = kRoutines[kLio];
-  ASSERT_EQ(InitCard(kCard, 6, own), 1);
-  raiseAdcAndLio();
-  EXPECT_THAT(called, ElementsAre(kEnc012, kLio));
 }
 
 TEST_F(Isa, APeriodGetsNoMargin) {

@@ -34,7 +34,7 @@ TEST_F(Modules, FifoStateFollowsTheStock) {
     SCOPED_TRACE(stock);
     EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_GetStockCount, 3), stock);
     EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOEmpty, 3), stock == 0);
-    EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOFull, 3), stock == kBus.fullStock);
+    EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOFull, 3), stock >= kBus.fullStock);
     VARNO_DDA_SendPulse(3, 1, kCard);
   }
   EXPECT_EQ(Get<int16_t>(kCard, VARNO_DDA_CheckFIFOEmpty, 2), 1);
@@ -136,6 +136,36 @@ TEST_F(AxisSignals, OfAFourAxisCard) {
   EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << 19 | 1U << kBus.readyBitOn4Axis);
 }
 
+// The outputs are active low. A card comes up with all of them off, so the first one switched is the only one that
+// comes on, and the getter answers what the card holds.
+TEST_F(Modules, OnAFreshCardOnlyTheLineSwitchedComesOn) {
+  const struct {
+    int axes;
+    int(CHIPWAY_CALL* action)(uint16_t card);
+    int line;
+  } cases[] = {
+      {4, [](uint16_t card) { return VARNO_LIO_ServoOn(0, card); }, 16},
+      {6, [](uint16_t card) { return VARNO_LIO_ServoOn(5, card); }, 21},
+      {4, VARNO_LIO_EnablePrdy, kBus.readyBitOn4Axis},
+      {6, VARNO_LIO_EnablePrdy, 22},
+      {6, VARNO_LIO_EnablePulseDAC, 23},
+  };
+  const auto expectGetterToMatchTheCard = [this] {
+    const uint32_t held = VCARD_GetLastWrite(slot_, 258) << 16 | VCARD_GetLastWrite(slot_, 256);
+    EXPECT_EQ(Get<uint32_t>(kCard, VARNO_LIO_GetLDOOutput), held);
+  };
+  for (const auto& [axes, action, line] : cases) {
+    SCOPED_TRACE(testing::Message() << axes << " axes, line " << line);
+    VCARD_RemoveAll();
+    Open(axes);
+    expectGetterToMatchTheCard();
+    EXPECT_EQ(action(kCard), 1);
+    EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << line);
+    expectGetterToMatchTheCard();
+    VARNO_Close(kCard);
+  }
+}
+
 TEST_F(Modules, AnalogueInputsSpanTheRangeOfTheBus) {
   Open();
   const float span = kBus.adcSpan;
@@ -159,6 +189,27 @@ TEST_F(Modules, AnalogueInputsSpanTheRangeOfTheBus) {
   }
   VARNO_ADC_SetCompValue(0, -span / 2, kCard);
   EXPECT_EQ(Get<float>(kCard, VARNO_ADC_GetCompValue, 0), -span * 2047 / 4096);
+}
+
+// The compare code stays as it is whatever the type is set to, and is read in the scale of the type.
+TEST_F(Modules, AConversionTypeKeepsTheCompareCode) {
+  Open();
+  const float span = kBus.adcSpan;
+  const uint16_t types[] = {VARNO_ADC_BIPOLAR, VARNO_ADC_BIPOLAR, VARNO_ADC_UNIPOLAR, VARNO_ADC_UNIPOLAR,
+                            VARNO_ADC_BIPOLAR};
+  for (const float volts : {span * 0.3F, span * -0.3F}) {
+    SCOPED_TRACE(volts);
+    VARNO_ADC_SetConvType(2, VARNO_ADC_BIPOLAR, kCard);
+    ASSERT_EQ(VARNO_ADC_SetCompValue(2, volts, kCard), 1);
+    const int code = VCARD_GetLastWrite(slot_, 228) & 0xFFF;
+    const float bipolar = Get<float>(kCard, VARNO_ADC_GetCompValue, 2);
+    for (const uint16_t type : types) {
+      ASSERT_EQ(VARNO_ADC_SetConvType(2, type, kCard), 1);
+      EXPECT_EQ(VCARD_GetLastWrite(slot_, 228) & 0xFFF, code);
+      EXPECT_EQ(Get<float>(kCard, VARNO_ADC_GetCompValue, 2),
+                type == VARNO_ADC_UNIPOLAR ? code * span / 4096 : bipolar);
+    }
+  }
 }
 
 TEST_F(Modules, RemoteWordsAndStatusAreKeptApartByPort) {

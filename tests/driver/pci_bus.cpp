@@ -1,6 +1,7 @@
 #include "tests/driver/bus.h"
 
-const Bus kBus{.adcSpan = 10, .readyBitOn4Axis = 20, .fullStock = 64, .secondInit = 0};
+const Bus kBus{
+    .adcSpan = 10, .readyBitOn4Axis = 20, .fullStock = 64, .secondInit = 0, .keepsDefaultsGivenWhileOpen = false};
 
 int AddCard(uint16_t card, int axes) {
   return VCARD_AddPci(VCARD_VENDOR, axes == 4 ? VCARD_DEVICE_4AXIS : VCARD_DEVICE_6AXIS, card);

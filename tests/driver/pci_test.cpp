@@ -40,12 +40,13 @@ class Pci : public DriverTest {
 
 TEST_F(Pci, InitResetAndCloseWriteTheirRegisters) {
   slot_ = AddCard(kCard, 6);
-  EXPECT_THAT(TransfersOf(slot_, [] { InitCard(kCard, 6); }),
-              ElementsAre(W(448, 128), W(454, 16), W(0, 0x200), W(0, 0), W(4, 0x200), W(6, 3)));
+  EXPECT_THAT(
+      TransfersOf(slot_, [] { InitCard(kCard, 6); }),
+      ElementsAre(W(448, 128), W(454, 16), W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF), W(4, 0x200), W(6, 3)));
   EXPECT_THAT(TransfersOf(slot_, [] { VARNO_ResetModuleEx(0x45, kCard); }), ElementsAre(W(0, 0x45), W(0, 0)));
   EXPECT_THAT(TransfersOf(slot_, [] { VARNO_Close(kCard); }), ElementsAre(W(0, 0x200), W(0, 0), W(448, 0), W(454, 0)));
   EXPECT_THAT(TransfersOf(slot_, [] { InitByIdentity(kCard); }),
-              ElementsAre(W(0, 0x200), W(0, 0), W(4, 0x200), W(6, 3)));
+              ElementsAre(W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF), W(4, 0x200), W(6, 3)));
 }
 
 TEST_F(Pci, TheKernelDriverMasksTheBridgeAndTheHandlerOpensIt) {
@@ -96,6 +97,43 @@ TEST_F(Pci, InitByIdentityFindsItsCardWhereverItIsScanned) {
   EXPECT_EQ(ticks, 3);
 }
 
+// The type decides which lines are the axis signals.
+TEST_F(Pci, InitByIdentityTakesTheTypeOfTheDeviceFound) {
+  const struct {
+    uint16_t vendor, device;
+    int axes;
+  } cases[] = {
+      {VCARD_VENDOR, VCARD_DEVICE_4AXIS, 4},
+      {VCARD_VENDOR, VCARD_DEVICE_6AXIS, 6},
+      {kListedVendor, 0x1261, 6},
+  };
+  for (const auto& [vendor, device, axes] : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << device);
+    VCARD_RemoveAll();
+    slot_ = VCARD_AddPci(vendor, device, 0);
+    if (vendor == VCARD_VENDOR) {
+      ASSERT_EQ(InitCard(0, axes), 1);
+      VARNO_Close(0);
+    } else {
+      Listing();
+    }
+    ASSERT_EQ(InitByIdentity(0), 1);
+    EXPECT_EQ(VARNO_GetCardType(0), axes == 4 ? CARD_PCI_4AXIS : CARD_PCI_6AXIS);
+    EXPECT_EQ(VARNO_LIO_ServoOn(axes - 1, 0), 1);
+    EXPECT_EQ(VARNO_LIO_EnablePrdy(0), 1);
+    EXPECT_EQ(~VCARD_GetLocalOutputs(slot_), 1U << (15 + axes) | 1U << (axes == 4 ? 20 : 22));
+    VARNO_Close(0);
+  }
+}
+
+TEST_F(Pci, AnOpenCardHidesNoCardOfAnotherDevice) {
+  AddCard(1, 4);
+  VCARD_AddPci(kListedVendor, 0x1242, 7);
+  ASSERT_EQ(InitCard(1, 4), 1);
+  EXPECT_THAT(Listing(), ElementsAre(Pair(1, 7)));
+  EXPECT_EQ(VARNO_Close(1), 1);
+}
+
 TEST_F(Pci, AnIdentityThatCouldNotBeReadIsNotTakenForZero) {
   VCARD_AddPci(kListedVendor, 0x1261, 1);
   Listing();
@@ -135,7 +173,7 @@ TEST_F(Pci, AFailedInitSaysWhyOnce) {
       {VCARD_FAULT_NO_INTERRUPT_ITEM, itemsMissing},
       {VCARD_FAULT_TWO_INTERRUPT_ITEMS, itemsMissing},
       {VCARD_FAULT_NO_BASE_ADDRESSES, itemsMissing},
-      {VCARD_FAULT_NO_CHIP_SPACE, ""},
+      {VCARD_FAULT_NO_CHIP_SPACE, notFound},
   };
   EXPECT_EQ(FailedInit(6), notFound);
   slot_ = AddCard(kCard, 6);
@@ -144,6 +182,10 @@ TEST_F(Pci, AFailedInitSaysWhyOnce) {
     EXPECT_EQ(FailedInit(6), messages) << fault;
     ExpectNothingHeld();
   }
+  VCARD_SetFaults(slot_, 0);
+  VCARD_FailRequests(VCARD_REQUEST_INTERRUPT_ENABLE, 0, VCARD_FOREVER);
+  EXPECT_EQ(FailedInit(6), notFound);
+  ExpectNothingHeld();
 }
 
 TEST_F(Pci, AnUnusableKernelDriverIsReported) {

@@ -302,7 +302,7 @@ TEST_F(Registers, Adc) {
     {CALL(VARNO_ADC_SetCompType, 7, VARNO_EDGE_FALLING), {W(238, 0x07FF)}},
     {CALL(VARNO_ADC_EnableCompInt, 7), {W(238, 0x27FF)}},
     {CALL(VARNO_ADC_SetCompValue, 7, -kBus.adcSpan / 2), {W(238, 0x2801)}},
-    {CALL(VARNO_ADC_SetConvType, 7, VARNO_ADC_UNIPOLAR), {W(244, 0x8000), W(238, 0x2800)}},
+    {CALL(VARNO_ADC_SetConvType, 7, VARNO_ADC_UNIPOLAR), {W(244, 0x8000), W(238, 0x2801)}},
     {CALL(VARNO_ADC_SetCompValue, 7, kBus.adcSpan), {W(238, 0x2FFF)}},
     {CALL(VARNO_ADC_DisableCompInt, 7), {W(238, 0x0FFF)}},
     SWITCH(VARNO_ADC, ConvChannel, 244, 0x8080, 0x8000, 7),
