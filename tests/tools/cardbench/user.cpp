@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +88,21 @@ void Click(const QString& path) {
   QWidget& button = Control(path);
   EXPECT_TRUE(button.isVisible() && button.isEnabled()) << path.toStdString();
   QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, button.height() / 2));
+}
+
+void PostClick(QWidget& widget) {
+  const QPointF at(5, widget.height() / 2);
+  for (const auto& [type, buttons] :
+       {std::pair(QEvent::MouseButtonPress, Qt::LeftButton), std::pair(QEvent::MouseButtonRelease, Qt::NoButton)}) {
+    QCoreApplication::postEvent(&widget,
+                                new QMouseEvent(type, at, widget.mapToGlobal(at), Qt::LeftButton, buttons, {}));
+  }
+}
+
+void PostKey(QWidget& widget, Qt::Key key) {
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QCoreApplication::postEvent(&widget, new QKeyEvent(type, key, Qt::NoModifier));
+  }
 }
 
 void Enter(const QString& path, const QString& text) {

@@ -27,6 +27,10 @@ QWidget& Control(const QString& path);
 // A button, check box or tab.
 void Click(const QString& path);
 
+// Queue a click or a key, as the window system does while the program is busy.
+void PostClick(QWidget& widget);
+void PostKey(QWidget& widget, Qt::Key key);
+
 // Types into an edit box or chooses from a list.
 void Enter(const QString& path, const QString& text);
 
