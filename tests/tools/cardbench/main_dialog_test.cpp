@@ -2,8 +2,10 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTest>
+#include <limits>
 
 #include "tests/tools/cardbench/user.h"
+#include "tools/cardbench/settings/file.h"
 
 namespace cardbench {
 namespace {
@@ -234,6 +236,23 @@ TEST_F(MainWindow, AMissingCardIsReportedByRunAndTheMessageListStaysShort) {
   EXPECT_EQ(Rows().size(), 31) << "HOME says nothing";
   Click("RUN");
   EXPECT_EQ(Rows(), QStringList(12, "Cannot open this card ! ...."));
+}
+
+TEST_F(MainWindow, KeepsItsSizeWhileACardRuns) {
+  Flood(settings_, std::numeric_limits<int32_t>::min());
+  ASSERT_EQ(SaveSettingsFile(settings_, file_), std::nullopt);
+  Command("OPEN", {FileName("Open", file_)});
+  ASSERT_TRUE(Says("System Clock : -2147483648 MHz"));
+  const auto shape = [this] {
+    QCoreApplication::processEvents();
+    return std::pair(window_->width(), window_->height());
+  };
+  const auto opened = shape();
+  Click("RUN");
+  Tick();
+  EXPECT_EQ(shape(), opened);
+  Click("STOP");
+  EXPECT_EQ(shape(), opened);
 }
 
 TEST_F(MainWindow, QuitClosesTheCardAndTheNextStartReadsTheProfile) {

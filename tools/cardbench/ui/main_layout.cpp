@@ -174,6 +174,9 @@ QLayout* CTestMainDlg::BuildStatusLine() {
   progress_->setRange(0, kProgressSteps);
   progress_->setTextVisible(false);
   progress_->setFixedSize(kProgressDigits * fontMetrics().horizontalAdvance('0'), fontMetrics().ascent());
+  QSizePolicy keepRoom = progress_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);  // else showing it at RUN could widen the window, and nothing narrows it
+  progress_->setSizePolicy(keepRoom);
   row->addWidget(progress_);
   return row;
 }
