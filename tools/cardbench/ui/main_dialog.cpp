@@ -24,6 +24,10 @@ constexpr int kVersionTextSize = 16;
 
 constexpr char kCannotOpen[] = "Cannot open this card ! ....";
 
+// Existing profiles hold these keys, spelling and all.
+constexpr char kCardTypeKey[] = "VARNO/Card Type", kCardIndexKey[] = "VARNO/Card Index";
+constexpr char kBaseAddressKey[] = "VARNO/Base Addrsss", kIrqKey[] = "VARNO/IRQ No.";
+
 // Drops every mouse and key event while it lives.
 class InputDrop : public QObject {
  public:
@@ -35,10 +39,6 @@ class InputDrop : public QObject {
  private:
   bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
 };
-
-// Existing profiles hold these keys, spelling and all.
-constexpr char kCardTypeKey[] = "VARNO/Card Type", kCardIndexKey[] = "VARNO/Card Index";
-constexpr char kBaseAddressKey[] = "VARNO/Base Addrsss", kIrqKey[] = "VARNO/IRQ No.";
 
 }  // namespace
 

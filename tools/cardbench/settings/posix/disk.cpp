@@ -1,3 +1,4 @@
+// Through a descriptor, which can be created exclusively and synced.
 #include "tools/cardbench/settings/disk.h"
 
 #include <fcntl.h>
