@@ -41,7 +41,7 @@ class MainWindow : public WindowTest {
   }
 
   const fs::path file_ = folder_.path / "測試.set";
-  const QString fileTitle_ = QString("VARNO Test Program : ") + file_.c_str();
+  const QString fileTitle_ = "VARNO Test Program : " + PathText(file_);
 };
 
 TEST_F(MainWindow, SettingsSurviveSaveNewAndOpen) {

@@ -21,7 +21,7 @@ QWidget* mainWindow = nullptr;
 class Application : public testing::Environment {
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", home_.path.c_str());  // the file dialog keeps its history there
+    qputenv("XDG_CONFIG_HOME", PathText(home_.path).toLocal8Bit());  // the file dialog keeps its history there
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QLocale::setDefault(QLocale::c());
     application_ = std::make_unique<QApplication>(argc_, argv_);
@@ -164,7 +164,7 @@ Reply Message(const QString& part, const QString& button) {
 
 Reply FileName(const QString& title, const std::filesystem::path& path) {
   return {title, [=] {
-            Front().findChild<QLineEdit*>("fileNameEdit")->setText(path.c_str());
+            Front().findChild<QLineEdit*>("fileNameEdit")->setText(PathText(path));
             static_cast<QDialog&>(Front()).accept();
           }};
 }
@@ -174,7 +174,7 @@ void Tick(const char* timer) { QMetaObject::invokeMethod(Front().findChild<QTime
 void WindowTest::Launch() {
   window_.reset();
   settings_.ResetSettings();
-  profile_ = std::make_unique<QSettings>((folder_.path / "profile.ini").c_str(), QSettings::IniFormat);
+  profile_ = std::make_unique<QSettings>(PathText(folder_.path / "profile.ini"), QSettings::IniFormat);
   window_ = std::make_unique<CTestMainDlg>(bench_, *profile_);
   mainWindow = window_.get();
   window_->show();

@@ -18,6 +18,9 @@ namespace cardbench {
 
 using Action = std::function<void()>;
 
+// A path as Qt takes it, whatever the operating system's characters.
+inline QString PathText(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
 // The window that has the user's attention: the topmost modal one, else the main window.
 QWidget& Front();
 
