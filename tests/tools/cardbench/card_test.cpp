@@ -219,13 +219,26 @@ TEST_F(Running, NoValueInAFileCrashesARunOrAPage) {
 
 class Homing : public BenchTest {
  protected:
-  bool Home() { return OpenCardForHoming(bench_, CardModel::kSixAxis) && HomeCard(bench_); }
+  // Leaves the card open, as STOP would find it.
+  HomingResult Home(CardModel model = CardModel::kSixAxis) {
+    CloseCard(bench_);
+    if (!OpenCardForHoming(bench_, model)) return {.tookCommands = false};
+    return HomeCard(bench_);
+  }
+
+  // One index for each axis.
+  static void PlaceIndexes(int slot, const PerChannel<>& index) {
+    for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(slot, axis, index[axis], 0);
+  }
+
+  static constexpr int32_t kFarAway = 1000000;
 };
 
 TEST_F(Homing, EachAxisGoesBackByTheTravelPlusItsLatchAndNoCommandIsLost) {
   const PerChannel<> index = {11500, 12000, 1, 4321, 2000, 9000};
-  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, index[axis], 1000000);
-  ASSERT_TRUE(Home());
+  PlaceIndexes(kSlot, index);
+  const HomingResult result = Home();
+  EXPECT_EQ(HomingMessage(result), "Homming is Sucessful !");
   for (uint16_t axis = 0; axis < kChannels; ++axis) {
     int32_t count = -1;
     VARNO_ENC_GetValue(axis, &count, 0);
@@ -234,6 +247,26 @@ TEST_F(Homing, EachAxisGoesBackByTheTravelPlusItsLatchAndNoCommandIsLost) {
     EXPECT_EQ(VCARD_GetRefusedCommands(kSlot, axis), 0);
   }
   EXPECT_EQ(VCARD_GetLocalOutputs(kSlot) >> 16 & 0xFF, 0U) << "servos, position ready and pulse/DAC are on";
+}
+
+// The latches of the first run are still there in the second, which must not go back by them.
+TEST_F(Homing, AnAxisThatMeetsNoIndexFailsAndGoesBackToItsStart) {
+  PlaceIndexes(kSlot, {3000, 3000, 3000, 3000, 3000, 3000});
+  ASSERT_EQ(HomingMessage(Home()), "Homming is Sucessful !");
+  const PerChannel<> start = {-3000, -3000, -3000, -3000, -3000, -3000};
+  ASSERT_EQ(PerChannel<>({Motor(0), Motor(1), Motor(2), Motor(3), Motor(4), Motor(5)}), start);
+
+  PlaceIndexes(kSlot, {3000, kFarAway, 3000, 3000, kFarAway, kFarAway});
+  const HomingResult result = Home();
+  EXPECT_EQ(result.missedIndex, PerChannel<bool>({false, true, false, false, true, true}));
+  EXPECT_EQ(HomingMessage(result), "Homming failed : no index on axis 1, 4, 5 !");
+  for (int axis : {1, 4, 5}) EXPECT_EQ(Motor(axis), start[axis]) << axis;
+}
+
+TEST_F(Homing, AFourAxisCardIsJudgedByItsFourEncoders) {
+  PlaceIndexes(VCARD_SLOT_PCI4, {3000, 3000, 3000, kFarAway, kFarAway, kFarAway});
+  bench_.wait = [](auto) { VCARD_Step(VCARD_SLOT_PCI4, 1); };
+  EXPECT_EQ(HomingMessage(Home(CardModel::kFourAxis)), "Homming failed : no index on axis 3 !");
 }
 
 TEST_F(Homing, ANegativeLatchShortensTheWayBackOrTurnsItRound) {
@@ -247,7 +280,7 @@ TEST_F(Homing, ANegativeLatchShortensTheWayBackOrTurnsItRound) {
       VCARD_MoveEncoder(kSlot, axis, latch[axis] - 12000);
     }
   };
-  ASSERT_TRUE(Home());
+  ASSERT_TRUE(Home().tookCommands);
   for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(Motor(axis), -latch[axis]);
 }
 
@@ -255,8 +288,8 @@ TEST_F(Homing, ACardThatStopsTakingCommandsIsAFailureNotAHang) {
   for (const int periodsUntilStall : {0, 70}) {
     int periods = 0;
     bench_.wait = [&](auto) { Step(periods++ < periodsUntilStall ? 1 : 0); };
-    EXPECT_FALSE(Home());
-    CloseCard(bench_);
+    const HomingResult result = Home();
+    EXPECT_EQ(HomingMessage(result), "Homming failed : the card does not take its commands !");
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/cardbench/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -234,15 +235,31 @@ TEST_F(Dialogs, TheSystemDialogShowsAndKeepsWhatItCannotChange) {
   EXPECT_EQ(settings_.baseAddress, 0x3F0);
 }
 
+// A box scrolls its text to keep the cursor in sight, so a text that does not fit lies closer between the cursor's
+// places at its two ends than its width.
+bool ShowsWholeText(QLineEdit& box) {
+  const auto cursorAt = [&box](qsizetype position) {
+    box.setCursorPosition(static_cast<int>(position));
+    box.repaint();  // which scrolls
+    return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  };
+  return cursorAt(box.text().size()) - cursorAt(0) >= box.fontMetrics().horizontalAdvance(box.text());
+}
+
 TEST_F(Dialogs, AnyLoadedValueIsShownUnclippedAndAChoiceWithoutAnItemIsKept) {
   const Action lookAndCancel = [] {
-    for (const QWidget* widget : Front().findChildren<QWidget*>()) {
-      if (!widget->inherits("QLabel") && !widget->inherits("QCheckBox") && !widget->inherits("QLineEdit")) continue;
-      EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->property("text").toString().toStdString();
+    for (QWidget* widget : Front().findChildren<QWidget*>()) {
+      if (auto* box = qobject_cast<QLineEdit*>(widget)) {
+        EXPECT_TRUE(ShowsWholeText(*box)) << box->text().toStdString();
+      } else if (widget->inherits("QLabel") || widget->inherits("QCheckBox")) {
+        EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->property("text").toString().toStdString();
+      }
     }
     Click("Cancel");
   };
-  for (const int32_t value : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+  constexpr int32_t kLongestFloat = -2085995667;  // -1.00053455e-36: a sign, nine digits and an exponent
+  for (const int32_t value :
+       {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), kLongestFloat}) {
     Flood(settings_, value);
     for (const auto& [way, changes] : kChanges) {
       Open(way.button, way.title, [&, &way = way] {

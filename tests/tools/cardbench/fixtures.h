@@ -54,6 +54,13 @@ inline void Flood(CVARNOX1& record, int32_t value) {
   record.irqNo = record.baseAddress = record.waitState = record.intPeriod = record.systemClock = value;
 }
 
+class SettingsFile : public testing::Test {
+ protected:
+  TempFolder folder_;
+  const std::filesystem::path path_ = folder_.path / "axis.set";
+  CVARNOX1 record_;
+};
+
 // Each of the bench's waits lasts one DDA period of the 6-axis card.
 class BenchTest : public testing::Test {
  protected:

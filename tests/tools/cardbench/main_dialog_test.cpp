@@ -2,8 +2,10 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTest>
+#include <limits>
 
 #include "tests/tools/cardbench/user.h"
+#include "tools/cardbench/settings/file.h"
 
 namespace cardbench {
 namespace {
@@ -39,7 +41,7 @@ class MainWindow : public WindowTest {
   }
 
   const fs::path file_ = folder_.path / "測試.set";
-  const QString fileTitle_ = QString("VARNO Test Program : ") + file_.c_str();
+  const QString fileTitle_ = "VARNO Test Program : " + PathText(file_);
 };
 
 TEST_F(MainWindow, SettingsSurviveSaveNewAndOpen) {
@@ -186,24 +188,71 @@ TEST_F(MainWindow, OutputsCanBeSwitchedWhileTheCardRuns) {
 
 TEST_F(MainWindow, HomeSaysHowItWent) {
   const QString idle = Usable();
-  VCARD_SetIndexPulses(kSlot, 0, 3000, 100000);
+  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, 3000, 0);
   Click("HOME");
   EXPECT_EQ(Rows(), QStringList({"Homming ....", "Press Run to restart", "Homming is Sucessful !"}));
   EXPECT_EQ(Motor(0), -3000);
 
+  VCARD_SetIndexPulses(kSlot, 2, 1000000, 0);
+  Click("HOME");
+  EXPECT_EQ(Rows().last(), "Homming failed : no index on axis 2 !");
+
   bench_.wait = [](auto) {};
   Click("HOME");
-  EXPECT_TRUE(Rows().last().startsWith("Homming failed"));
+  EXPECT_EQ(Rows().last(), "Homming failed : the card does not take its commands !");
   EXPECT_EQ(Usable(), idle);
   EXPECT_EQ(VCARD_CountRegistrations(), 0);
 }
 
-TEST_F(MainWindow, AMissingCardIsReportedAndTheMessageListStaysShort) {
+TEST_F(MainWindow, ClicksWhileRunOrHomeBlocksTheWindowAreDropped) {
+  const std::pair<QString, QStringList> kCommands[] = {
+      {"HOME", {"Homming ....", "Press Run to restart", "Homming failed : no index on axis 0, 1, 2, 3, 4, 5 !"}},
+      {"RUN", {"Running ....", "Press Stop to halt"}},
+  };
+  for (const auto& [command, rows] : kCommands) {
+    std::optional<QString> usableMeanwhile;
+    bench_.wait = [&](auto) {
+      Step(1);
+      if (usableMeanwhile) return;
+      usableMeanwhile = Usable();
+      for (const char* button : {"RUN", "HOME", "STOP", "RUN"}) PostClick(Control(button));
+      PostKey(*window_, Qt::Key_Escape);
+    };
+    const qsizetype before = Rows().size();
+    Click(command);
+    QCoreApplication::processEvents();  // whatever is still queued
+    EXPECT_EQ(usableMeanwhile, "") << command.toStdString();
+    EXPECT_EQ(Rows().mid(before), rows);
+    EXPECT_EQ(VCARD_CountRegistrations(), command == "RUN");
+    EXPECT_TRUE(window_->isVisible());
+  }
+}
+
+TEST_F(MainWindow, AMissingCardIsReportedByRunAndTheMessageListStaysShort) {
   VCARD_RemoveAll();
   for (int n = 0; n < 31; ++n) Click("RUN");
   EXPECT_EQ(Rows(), QStringList(31, "Cannot open this card ! ...."));
   Click("HOME");
+  EXPECT_EQ(Rows().size(), 31) << "HOME says nothing";
+  Click("RUN");
   EXPECT_EQ(Rows(), QStringList(12, "Cannot open this card ! ...."));
+}
+
+TEST_F(MainWindow, KeepsItsSizeWhileACardRuns) {
+  Flood(settings_, std::numeric_limits<int32_t>::min());
+  ASSERT_EQ(SaveSettingsFile(settings_, file_), std::nullopt);
+  Command("OPEN", {FileName("Open", file_)});
+  ASSERT_TRUE(Says("System Clock : -2147483648 MHz"));
+  const auto shape = [this] {
+    QCoreApplication::processEvents();
+    return std::pair(window_->width(), window_->height());
+  };
+  const auto opened = shape();
+  Click("RUN");
+  Tick();
+  EXPECT_EQ(shape(), opened);
+  Click("STOP");
+  EXPECT_EQ(shape(), opened);
 }
 
 TEST_F(MainWindow, QuitClosesTheCardAndTheNextStartReadsTheProfile) {

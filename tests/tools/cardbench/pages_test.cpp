@@ -7,8 +7,11 @@
 namespace cardbench {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
-using testing::MatchesRegex;
+using testing::EndsWith;
+using testing::Not;
+using testing::StartsWith;
 
 class Pages : public BenchTest {
  protected:
@@ -95,7 +98,7 @@ TEST_F(Pages, AnalogueValues) {
   Step(1);
   EXPECT_EQ(Line(Page::kAdc, 1), "ADC 0\t\t2.50\t\t1.24\t\t1");
   EXPECT_EQ(Line(Page::kAdc, 2), "ADC 1\t\t-1.25\t\t0.00\t\t0");
-  EXPECT_THAT(Line(Page::kAdc, 9), MatchesRegex("Converter One\t0\t\tConverter Tag\t[1-9][0-9]*"));
+  EXPECT_THAT(Line(Page::kAdc, 9), AllOf(StartsWith("Converter One\t0\t\tConverter Tag\t"), Not(EndsWith("\t0"))));
 
   EXPECT_EQ(VCARD_GetAnalogOutput(kSlot, 0), 0) << "only the DAC page drives the outputs";
   Line(Page::kDac, 0);

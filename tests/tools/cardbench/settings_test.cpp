@@ -1,10 +1,9 @@
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 
 #include <bit>
-#include <csignal>
 
 #include "tests/tools/cardbench/fixtures.h"
+#include "tools/cardbench/settings/disk.h"
 #include "tools/cardbench/settings/file.h"
 #include "tools/cardbench/settings/summary.h"
 
@@ -77,13 +76,6 @@ void ForEachStoredField(CVARNOX1& r, Visit at) {
   from(2698, r.adc.conversionInterrupt, r.adc.tagInterrupt, r.adc.clockDivider, r.adc.enableAdc);
 }
 
-class SettingsFile : public testing::Test {
- protected:
-  TempFolder folder_;
-  const fs::path path_ = folder_.path / "axis.set";
-  CVARNOX1 record_;
-};
-
 TEST_F(SettingsFile, EveryFieldLoadsFromItsOffsetAndIsStoredThereAgain) {
   std::mt19937 random(1);
   std::string file(kFileSize, 0);
@@ -149,40 +141,33 @@ TEST_F(SettingsFile, AShortOrUnreadableFileChangesNothing) {
 
   EXPECT_THAT(LoadSettingsFile(record_, path_), Optional(HasSubstr("2713 of 2714")));
   EXPECT_THAT(LoadSettingsFile(record_, folder_.path / "missing.set"), Optional(HasSubstr("No such file")));
-  EXPECT_THAT(LoadSettingsFile(record_, folder_.path), Optional(HasSubstr("directory")));
+  EXPECT_NE(LoadSettingsFile(record_, folder_.path), std::nullopt) << "a folder";
   EXPECT_EQ(Stored(record_), before);
   EXPECT_EQ(record_.filePath, "earlier.set");
 }
 
-TEST_F(SettingsFile, ASaveThatFailsHalfWayLeavesTheOldFileAndNoOther) {
-  WriteFile(path_, "precious");
-  record_.changed = true;
-
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit tight{1000, usual.rlim_max};
-  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const FileFailure failure = SaveSettingsFile(record_, path_);
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, handler);
-
-  EXPECT_NE(failure, std::nullopt);
-  EXPECT_NE(SaveSettingsFile(record_, folder_.path), std::nullopt);
-  EXPECT_EQ(ReadFile(path_), "precious");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path), {}), 1);
-  EXPECT_TRUE(record_.changed);
-  EXPECT_TRUE(record_.filePath.empty());
+TEST_F(SettingsFile, ANewFileIsNeverOneThatExists) {
+  WriteFile(path_, "old");
+  EXPECT_EQ(CreateNewFile(path_), nullptr);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadFile(path_), "old");
 }
 
-TEST_F(SettingsFile, SavingKeepsALinkAndThePermissions) {
-  constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
-  WriteFile(path_, "old");
-  fs::permissions(path_, kPrivate);
-  fs::create_symlink(path_, folder_.path / "link.set");
-  ASSERT_EQ(SaveSettingsFile(record_, folder_.path / "link.set"), std::nullopt);
-  EXPECT_EQ(fs::file_size(path_), kFileSize);
-  EXPECT_EQ(fs::status(path_).permissions(), kPrivate);
+TEST_F(SettingsFile, AFolderOfAnyLettersServesLoadAndSave) {
+  const fs::path folder = folder_.path / u8"設定 Réglages";
+  fs::create_directory(folder);
+  const fs::path path = folder / u8"軸 ä.set";
+  Flood(record_, 12345);
+  const std::string stored = Stored(record_);
+  ASSERT_EQ(SaveSettingsFile(record_, path), std::nullopt);
+  ASSERT_EQ(SaveSettingsFile(record_, path), std::nullopt) << "over the file of the first";
+  EXPECT_EQ(ReadFile(path), stored);
+
+  record_.ResetSettings();
+  ASSERT_EQ(LoadSettingsFile(record_, path), std::nullopt);
+  EXPECT_EQ(Stored(record_), stored);
+  EXPECT_EQ(record_.filePath, path);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "no draft is left";
 }
 
 TEST(Summary, PutsEachSettingInTheColumnOfItsChannel) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -20,7 +21,7 @@ QWidget* mainWindow = nullptr;
 class Application : public testing::Environment {
   void SetUp() override {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("XDG_CONFIG_HOME", home_.path.c_str());  // the file dialog keeps its history there
+    qputenv("XDG_CONFIG_HOME", PathText(home_.path).toLocal8Bit());  // the file dialog keeps its history there
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QLocale::setDefault(QLocale::c());
     application_ = std::make_unique<QApplication>(argc_, argv_);
@@ -89,6 +90,21 @@ void Click(const QString& path) {
   QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(5, button.height() / 2));
 }
 
+void PostClick(QWidget& widget) {
+  const QPointF at(5, widget.height() / 2);
+  for (const auto& [type, buttons] :
+       {std::pair(QEvent::MouseButtonPress, Qt::LeftButton), std::pair(QEvent::MouseButtonRelease, Qt::NoButton)}) {
+    QCoreApplication::postEvent(&widget,
+                                new QMouseEvent(type, at, widget.mapToGlobal(at), Qt::LeftButton, buttons, {}));
+  }
+}
+
+void PostKey(QWidget& widget, Qt::Key key) {
+  for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QCoreApplication::postEvent(&widget, new QKeyEvent(type, key, Qt::NoModifier));
+  }
+}
+
 void Enter(const QString& path, const QString& text) {
   QWidget& control = Control(path);
   if (auto* list = qobject_cast<QComboBox*>(&control)) {
@@ -148,7 +164,7 @@ Reply Message(const QString& part, const QString& button) {
 
 Reply FileName(const QString& title, const std::filesystem::path& path) {
   return {title, [=] {
-            Front().findChild<QLineEdit*>("fileNameEdit")->setText(path.c_str());
+            Front().findChild<QLineEdit*>("fileNameEdit")->setText(PathText(path));
             static_cast<QDialog&>(Front()).accept();
           }};
 }
@@ -158,7 +174,7 @@ void Tick(const char* timer) { QMetaObject::invokeMethod(Front().findChild<QTime
 void WindowTest::Launch() {
   window_.reset();
   settings_.ResetSettings();
-  profile_ = std::make_unique<QSettings>((folder_.path / "profile.ini").c_str(), QSettings::IniFormat);
+  profile_ = std::make_unique<QSettings>(PathText(folder_.path / "profile.ini"), QSettings::IniFormat);
   window_ = std::make_unique<CTestMainDlg>(bench_, *profile_);
   mainWindow = window_.get();
   window_->show();

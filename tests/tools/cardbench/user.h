@@ -18,6 +18,9 @@ namespace cardbench {
 
 using Action = std::function<void()>;
 
+// A path as Qt takes it, whatever the operating system's characters.
+inline QString PathText(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
 // The window that has the user's attention: the topmost modal one, else the main window.
 QWidget& Front();
 
@@ -26,6 +29,10 @@ QWidget& Control(const QString& path);
 
 // A button, check box or tab.
 void Click(const QString& path);
+
+// Queue a click or a key, as the window system does while the program is busy.
+void PostClick(QWidget& widget);
+void PostKey(QWidget& widget, Qt::Key key);
 
 // Types into an edit box or chooses from a list.
 void Enter(const QString& path, const QString& text);

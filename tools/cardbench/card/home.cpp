@@ -1,10 +1,12 @@
 // The fixed homing run. Each axis travels 12000 pulses while its encoder latches at every index, and then goes back by
 // those 12000 plus the latched count. With an encoder that counts down as the motor goes forward, that is the way to
-// the last index passed.
+// the last index passed. The encoder routines count the indexes, since a latch that was never taken still reads as a
+// count: an axis that met none goes back to where it started.
 #include <algorithm>
 
 #include "chipway.h"
 #include "tools/cardbench/card/run.h"
+#include "tools/cardbench/settings/number_text.h"
 
 namespace cardbench {
 namespace {
@@ -16,7 +18,8 @@ constexpr uint16_t kQuadratureInput = 0, kCountFourEdges = 3, kLatchEveryTime = 
 
 constexpr int16_t kStep = 1000;  // pulses a command
 constexpr int kForwardSteps = 12;
-constexpr int kRestCommands = 50;  // half a second, for the axes to come to rest
+constexpr int kRestCommands = 50;     // half a second, for the axes to come to rest
+constexpr int kFourAxisCardAxes = 4;  // the encoders wired on a 4-axis card
 
 constexpr auto kServoOnTime = 300ms;
 constexpr auto kPollPause = 1ms;
@@ -26,12 +29,16 @@ class HomingRun {
  public:
   explicit HomingRun(Bench& bench) : bench_(bench), card_(bench.Card()) {}
 
-  bool Run() {
+  HomingResult Run() {
     SwitchDrivesOn();
     ArmLatches();
-    if (!(MoveForward() && ComeToRest() && MoveBack() && ComeToRest())) return false;
-    ClearEncoders();
-    return true;
+    HomingResult result{.tookCommands = MoveForward() && ComeToRest()};
+    if (result.tookCommands) {
+      result.missedIndex = MissedIndexes();
+      result.tookCommands = MoveBack(result.missedIndex) && ComeToRest();
+    }
+    if (result.tookCommands) ClearEncoders();
+    return result;
   }
 
  private:
@@ -50,6 +57,7 @@ class HomingRun {
   }
 
   void ArmLatches() {
+    bench_.counts.Clear();
     ClearEncoders();
     for (uint16_t axis = 0; axis < kChannels; ++axis) VARNO_ENC_SetTrigSource(axis, 1U << axis, card_);
     for (uint16_t axis = 0; axis < kChannels; ++axis) {
@@ -74,10 +82,18 @@ class HomingRun {
     return true;
   }
 
-  bool MoveBack() {
+  PerChannel<bool> MissedIndexes() const {
+    const int axes = VARNO_GetCardType(card_) == CARD_PCI_4AXIS ? kFourAxisCardAxes : kChannels;
+    PerChannel<bool> missed{};
+    for (int axis = 0; axis < axes; ++axis) missed[axis] = bench_.counts.encIndex[axis] == 0;
+    return missed;
+  }
+
+  bool MoveBack(const PerChannel<bool>& missedIndex) {
     PerChannel<> latch{};
     for (uint16_t axis = 0; axis < kChannels; ++axis) {
       if (!VARNO_ENC_GetLatchValue(axis, &latch[axis], card_)) return false;
+      if (missedIndex[axis]) latch[axis] = 0;
     }
     for (uint16_t axis = 0; axis < kChannels; ++axis) {
       int64_t remaining = -(int64_t{latch[axis]} + kForwardSteps * kStep);
@@ -124,6 +140,15 @@ class HomingRun {
 
 }  // namespace
 
-bool HomeCard(Bench& bench) { return HomingRun(bench).Run(); }
+HomingResult HomeCard(Bench& bench) { return HomingRun(bench).Run(); }
+
+std::string HomingMessage(const HomingResult& result) {
+  if (!result.tookCommands) return "Homming failed : the card does not take its commands !";
+  std::string axes;
+  for (int axis = 0; axis < kChannels; ++axis) {
+    if (result.missedIndex[axis]) axes += (axes.empty() ? "" : ", ") + FormatInt(axis);
+  }
+  return axes.empty() ? "Homming is Sucessful !" : "Homming failed : no index on axis " + axes + " !";
+}
 
 }  // namespace cardbench

@@ -48,7 +48,9 @@ bool StartCardRun(Bench& bench, CardModel model) {
 }
 
 bool OpenCardForHoming(Bench& bench, CardModel model) {
-  if (!Init(model)(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, bench.Card())) {
+  ServeBench(bench);
+  if (!Init(model)(nullptr, ServiceEnc012Interrupt, ServiceEnc345Interrupt, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr, bench.Card())) {
     return false;
   }
   bench.settings.running = true;

@@ -1,6 +1,8 @@
 // Opening, running, homing and closing the card. The record's running mark is set exactly while a card is open.
 #pragma once
 
+#include <string>
+
 #include "tools/cardbench/card/bench.h"
 
 namespace cardbench {
@@ -11,11 +13,19 @@ enum class CardModel { kFourAxis, kSixAxis };
 // nothing changed, when the card cannot be opened.
 [[nodiscard]] bool StartCardRun(Bench& bench, CardModel model);
 
-// Opens the card without interrupt routines, for HomeCard.
+// Opens the card for HomeCard, with only the encoder routines, which count the indexes met.
 [[nodiscard]] bool OpenCardForHoming(Bench& bench, CardModel model);
 
-// Moves every axis out and back, and clears the encoders where it ends. False when the card stops taking commands.
-[[nodiscard]] bool HomeCard(Bench& bench);
+struct HomingResult {
+  bool tookCommands = true;        // false when the card stopped taking them and the run was given up
+  PerChannel<bool> missedIndex{};  // of the card's axes: met no index on the way out, and so went back to the start
+};
+
+// Moves every axis out and back, and clears the encoders where it ends.
+[[nodiscard]] HomingResult HomeCard(Bench& bench);
+
+// The message line that reports a homing run.
+std::string HomingMessage(const HomingResult& result);
 
 // Resets and closes the card, if one is open.
 void CloseCard(Bench& bench);

@@ -1,5 +1,5 @@
-// A load reads the whole file before it touches the record. A save writes a new file beside the old one and renames it,
-// so a full disk or a crash never leaves half a file.
+// A load reads the whole file before it touches the record. A save writes a new file beside the old one, waits until
+// the disk holds it and only then renames it, so a full disk or a crash never leaves half a file.
 #include "tools/cardbench/settings/file.h"
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/cardbench/settings/archive.h"
+#include "tools/cardbench/settings/disk.h"
 #include "tools/cardbench/settings/number_text.h"
 
 namespace cardbench {
@@ -21,7 +22,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File Open(const fs::path& path, const char* mode) { return File(std::fopen(path.string().c_str(), mode)); }
+File Open(const fs::path& path, const char* mode) { return File(OpenFile(path, mode)); }
 
 std::string LastError() { return std::generic_category().message(errno); }
 
@@ -36,6 +37,7 @@ FileFailure Read(const fs::path& path, _SETTINGS_FILE& bytes) {
 
 FileFailure WriteAndClose(File file, const _SETTINGS_FILE& bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return LastError();
+  if (!FlushToDisk(file.get())) return LastError();
   if (std::fclose(file.release()) != 0) return LastError();
   return {};
 }
@@ -51,7 +53,7 @@ FileFailure Replace(const fs::path& path, const _SETTINGS_FILE& bytes) {
   if (fs::exists(old) && !Open(target, "r+b")) return LastError();
 
   const fs::path draft = target.parent_path() / (".cardbench-" + FormatLong(std::random_device()()));
-  File file = Open(draft, "wbx");
+  File file(CreateNewFile(draft));
   if (!file) return LastError();
   if (fs::exists(old)) fs::permissions(draft, old.permissions(), error);  // not every file system has them
 

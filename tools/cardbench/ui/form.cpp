@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <algorithm>
 #include <type_traits>
 
@@ -25,16 +27,32 @@ constexpr int kGridColumnsPerColumn = 3;
 constexpr int kPanelSpacing = 4;
 constexpr int kColumnGap = 12;
 
-// As wide as the longest int32_t, which is less than an edit box asks for by itself.
-struct NumberBox : QLineEdit {
-  NumberBox() {
+// The widest texts that a box shows for a value of its type; the digits of a user-interface font are equally wide.
+constexpr char kWidestInt[] = "-2147483648";
+constexpr char kWidestFloat[] = "-0.00000000e-00";
+
+// As wide as the widest value of its type, which is less than an edit box asks for by itself.
+class NumberBox : public QLineEdit {
+ public:
+  explicit NumberBox(const char* widest) : widest_(widest) {
     setAlignment(Qt::AlignRight);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   }
 
+  // Room for the text and the cursor beside it, inside the margins and the frame that the style draws.
   QSize sizeHint() const override {
-    return {fontMetrics().horizontalAdvance("-2147483648") + kColumnGap, QLineEdit::sizeHint().height()};
+    constexpr int kTextSideMargin = 2, kCursorWidth = 1;  // pixels, of QLineEdit's own drawing
+    const QMargins margins = textMargins() + contentsMargins();
+    const int text = fontMetrics().horizontalAdvance(widest_) + kCursorWidth + 2 * kTextSideMargin + margins.left() +
+                     margins.right();
+    const int height = QLineEdit::sizeHint().height();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return {style()->sizeFromContents(QStyle::CT_LineEdit, &option, {text, height}, this).width(), height};
   }
+
+ private:
+  const char* widest_;
 };
 
 std::string Written(int32_t value) { return FormatInt(value); }
@@ -117,7 +135,7 @@ void FormDialog::AddButton(const QString& text, const std::function<void()>& cli
 
 template <class Value>
 QLineEdit* Panel::AddNumber(const QString& label, Value& field, Range range, const QString& unit) {
-  QLineEdit* box = new NumberBox;
+  QLineEdit* box = new NumberBox(std::is_integral_v<Value> ? kWidestInt : kWidestFloat);
   if (!unit.isEmpty()) grid_.addWidget(new QLabel(unit), row_, column_ + 2);
   AddLabelled(label, box);
 

@@ -1,5 +1,5 @@
 // The main window's start and end, its card commands, its refresh timer and its module buttons. RUN and HOME block the
-// window while they work, so no other command can come between their steps.
+// window while they work, so no other command can come between their steps, nor follow them unasked.
 #include "tools/cardbench/ui/main_dialog.h"
 
 #include <QComboBox>
@@ -27,6 +27,18 @@ constexpr char kCannotOpen[] = "Cannot open this card ! ....";
 // Existing profiles hold these keys, spelling and all.
 constexpr char kCardTypeKey[] = "VARNO/Card Type", kCardIndexKey[] = "VARNO/Card Index";
 constexpr char kBaseAddressKey[] = "VARNO/Base Addrsss", kIrqKey[] = "VARNO/IRQ No.";
+
+// Drops every mouse and key event while it lives.
+class InputDrop : public QObject {
+ public:
+  InputDrop() { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputDrop() override { QCoreApplication::instance()->removeEventFilter(this); }
+  InputDrop(const InputDrop&) = delete;
+  InputDrop& operator=(const InputDrop&) = delete;
+
+ private:
+  bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
+};
 
 }  // namespace
 
@@ -70,7 +82,12 @@ void CTestMainDlg::OnCancel() {
 
 void CTestMainDlg::OnRun() {
   StopCardRun();
-  if (!StartCardRun(bench_, SelectedModel())) return AppendMessageLine(kCannotOpen);
+  bool started = false;
+  Blocking([&] { started = StartCardRun(bench_, SelectedModel()); });
+  if (!started) {
+    ShowState(kIdle);
+    return AppendMessageLine(kCannotOpen);
+  }
   ShowState(kRunning);
   AppendMessageLine("Running ....");
   AppendMessageLine("Press Stop to halt");
@@ -78,14 +95,22 @@ void CTestMainDlg::OnRun() {
 
 void CTestMainDlg::OnHome() {
   StopCardRun();
-  if (!OpenCardForHoming(bench_, SelectedModel())) return AppendMessageLine(kCannotOpen);
-  ShowState(kHoming);
+  if (!OpenCardForHoming(bench_, SelectedModel())) return;
   AppendMessageLine("Homming ....");
-  QCoreApplication::sendPostedEvents();  // paints the window before it is blocked
-
-  const bool homed = HomeCard(bench_);
+  HomingResult result;
+  Blocking([&] { result = HomeCard(bench_); });
   StopCardRun();
-  AppendMessageLine(homed ? "Homming is Sucessful !" : "Homming failed : the card does not take its commands !");
+  AppendMessageLine(HomingMessage(result).c_str());
+}
+
+// The clicks and keys that come while the window is blocked would be served once it is free again, when the controls
+// have come back, and so start what nobody asked for any more. They are dropped instead.
+void CTestMainDlg::Blocking(const std::function<void()>& work) {
+  ShowState(kBusy);
+  const InputDrop drop;
+  QCoreApplication::sendPostedEvents();  // paints the window before it is blocked
+  work();
+  QCoreApplication::processEvents();  // serves what came meanwhile, to the drop
 }
 
 void CTestMainDlg::StopCardRun() {

@@ -35,8 +35,9 @@ class CTestMainDlg : public QDialog {
  private:
   static constexpr int kProgressSteps = 20;
 
-  // The states of the program, as bits of the set of those in which a control can be used.
-  enum State { kIdle = 1, kRunning = 2, kHoming = 4, kAlways = kIdle | kRunning | kHoming };
+  // The states of the program, as bits of the set of those in which a control can be used. While RUN or HOME blocks
+  // the window, the program is busy and no control can be used.
+  enum State { kIdle = 1, kRunning = 2, kBusy = 4 };
 
   struct Control {
     QWidget* widget;
@@ -71,6 +72,7 @@ class CTestMainDlg : public QDialog {
   void OnRun();
   void OnHome();
   void StopCardRun();
+  void Blocking(const std::function<void()>& work);
   void OnTimer();
   void OnTabChange(int tab);
   void OnSystemParameter();

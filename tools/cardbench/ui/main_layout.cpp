@@ -72,16 +72,16 @@ void CTestMainDlg::AddTool(QBoxLayout& row, const QString& text, Picture picture
 QLayout* CTestMainDlg::BuildToolbar() {
   auto* row = new QHBoxLayout;
   row->setSpacing(kToolSpacing);
-  AddTool(*row, "NEW", Picture::kNew, kIdle | kHoming, [this] { OnNew(); });
-  AddTool(*row, "OPEN", Picture::kOpen, kIdle | kHoming, [this] { OnOpen(); });
-  AddTool(*row, "SAVE", Picture::kSave, kIdle | kHoming, [this] { OnSave(); });
-  AddTool(*row, "SAVEAS", Picture::kSaveAs, kIdle | kHoming, [this] { OnSaveAs(); });
+  AddTool(*row, "NEW", Picture::kNew, kIdle, [this] { OnNew(); });
+  AddTool(*row, "OPEN", Picture::kOpen, kIdle, [this] { OnOpen(); });
+  AddTool(*row, "SAVE", Picture::kSave, kIdle, [this] { OnSave(); });
+  AddTool(*row, "SAVEAS", Picture::kSaveAs, kIdle, [this] { OnSaveAs(); });
   row->addWidget(Rule(QFrame::VLine));
   AddTool(*row, "HOME", Picture::kHome, kIdle, [this] { OnHome(); });
   AddTool(*row, "RUN", Picture::kRun, kIdle, [this] { OnRun(); });
-  AddTool(*row, "STOP", Picture::kStop, kRunning | kHoming, [this] { StopCardRun(); });
+  AddTool(*row, "STOP", Picture::kStop, kRunning, [this] { StopCardRun(); });
   row->addWidget(Rule(QFrame::VLine));
-  AddTool(*row, "QUIT", Picture::kQuit, kAlways, [this] { OnCancel(); });
+  AddTool(*row, "QUIT", Picture::kQuit, kIdle | kRunning, [this] { OnCancel(); });
   row->addStretch();
   row->addWidget(BuildAboutButton());
   return row;
@@ -174,6 +174,9 @@ QLayout* CTestMainDlg::BuildStatusLine() {
   progress_->setRange(0, kProgressSteps);
   progress_->setTextVisible(false);
   progress_->setFixedSize(kProgressDigits * fontMetrics().horizontalAdvance('0'), fontMetrics().ascent());
+  QSizePolicy keepRoom = progress_->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);  // else showing it at RUN could widen the window, and nothing narrows it
+  progress_->setSizePolicy(keepRoom);
   row->addWidget(progress_);
   return row;
 }
