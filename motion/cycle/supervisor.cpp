@@ -56,6 +56,9 @@ void StepSystemState() {
   if (gSupervisor.resetPending) {
     if (IsHomingState()) AbortHoming();
     gSupervisor.state = SYS_STOPPING;
+  } else if (gSupervisor.state != SYS_IDLE) {
+    // A run that was asked for while groups moved starts once all are at rest and the system is idle.
+    gSupervisor.requests |= requests & Bit(SREQ_HOME_START);
   }
   for (const Transition& transition : kTransitions) {
     if (transition.from != gSupervisor.state || !(requests & Bit(transition.request))) continue;
@@ -114,6 +117,11 @@ _SYSTEM_STATE GetSystemState() { return gSupervisor.state; }
 
 void RaiseSystemRequest(_SYSTEM_REQUEST request) { gSupervisor.requests |= Bit(request); }
 bool IsSystemRequestRaised(_SYSTEM_REQUEST request) { return gSupervisor.requests & Bit(request); }
+bool CancelSystemRequest(_SYSTEM_REQUEST request) {
+  const bool raised = IsSystemRequestRaised(request);
+  gSupervisor.requests &= ~Bit(request);
+  return raised;
+}
 
 bool IsHomingUnderWay() { return IsHomingState() || IsSystemRequestRaised(SREQ_HOME_START); }
 

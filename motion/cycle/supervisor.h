@@ -34,6 +34,8 @@ _SYSTEM_STATE GetSystemState();
 // The next step takes one request and drops the others.
 void RaiseSystemRequest(_SYSTEM_REQUEST request);
 bool IsSystemRequestRaised(_SYSTEM_REQUEST request);
+// Takes back a request that no step has taken yet. False when there was none.
+bool CancelSystemRequest(_SYSTEM_REQUEST request);
 
 // From the request to home until the system is idle again. No group starts a command meanwhile.
 bool IsHomingUnderWay();
