@@ -333,6 +333,23 @@ TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
   }
 }
 
+TEST_F(Homing, AChannelInNoGroupThatMeetsALimitSwitchStopsTheRunAndLatchesIt) {
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  Start();
+  const Track loose = Lay(Config(2), {1}), other = Lay(Config(3), {0, -20000});
+  VCARD_SetIndexPulses(0, 1, 1'000'000'000, 0);
+  ASSERT_EQ(Request({0, 0}), KOR_OK);
+  StepToEnd();
+  EXPECT_THAT(loose.Place(), IsIn(Halted(kFrontLimit, kFast)));
+  EXPECT_LT(other.Place(), kSensorFrom) << "halted on its way";
+  uint16_t latched = 0;
+  EXPECT_EQ(KOR_GetLatchedLimitSwitchStatus(&latched, KOR_SIDE_POSITIVE, 1, 0), KOR_OK);
+  EXPECT_EQ(latched, 1);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(RefPos()[0], MotorUnits()[0]) << "no origin";
+  ExpectStandstill();
+}
+
 TEST_F(Homing, AnErrorOfTheGroupHaltsTheRun) {
   Start();
   Lay(Config(3), {0, -4000});
