@@ -56,9 +56,11 @@ void StepSystemState() {
   if (gSupervisor.resetPending) {
     if (IsHomingState()) AbortHoming();
     gSupervisor.state = SYS_STOPPING;
-  } else if (gSupervisor.state != SYS_IDLE) {
-    // A run that was asked for while groups moved starts once all are at rest and the system is idle.
+  } else if (gSupervisor.state != SYS_IDLE || std::ranges::any_of(ActiveGroups(), &_GROUP_HW_STATE::HasPendingOutput)) {
+    // A run that was asked for while groups moved starts once the system is idle and their motors stand, since homing
+    // watches the limit switches of its own channels only.
     gSupervisor.requests |= requests & Bit(SREQ_HOME_START);
+    requests &= ~Bit(SREQ_HOME_START);
   }
   for (const Transition& transition : kTransitions) {
     if (transition.from != gSupervisor.state || !(requests & Bit(transition.request))) continue;
@@ -124,6 +126,7 @@ bool CancelSystemRequest(_SYSTEM_REQUEST request) {
 }
 
 bool IsHomingUnderWay() { return IsHomingState() || IsSystemRequestRaised(SREQ_HOME_START); }
+bool IsHomingRunning() { return IsHomingState(); }
 
 void RequestSystemReset() { gSupervisor.resetPending = true; }
 bool IsSystemResetPending() { return gSupervisor.resetPending; }

@@ -39,6 +39,9 @@ bool CancelSystemRequest(_SYSTEM_REQUEST request);
 
 // From the request to home until the system is idle again. No group starts a command meanwhile.
 bool IsHomingUnderWay();
+// From the start of the run: homing then drives its channels, and the groups' own checks rest. Before it, groups that
+// were moving finish with their checks.
+bool IsHomingRunning();
 
 // Asks for ResetSystemState at the next step, in whatever state the system is. No group moves meanwhile.
 void RequestSystemReset();

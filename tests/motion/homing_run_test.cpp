@@ -143,11 +143,8 @@ TEST_F(Homing, RefusesWhatItCannotDo) {
   EXPECT_EQ(Request(), KOR_ERR_TIMEOUT) << "a second run";
   EXPECT_EQ(KOR_GetGoHomeStatus(), 0);
   StepUntil([] { return Motors()[0] != 0; });
-  _COMMAND_INFO info;
-  EXPECT_EQ(KOR_GetCurCommand(&info, 1), KOR_ERR_FAILED) << "the run starts once the other group's path is planned";
+  EXPECT_EQ(Motors()[1], 100) << "the run starts once the other group's motor stands";
   ASSERT_EQ(WhileTicking(KOR_AbortGoHome), KOR_OK);
-  Step(70);
-  EXPECT_EQ(Motors()[1], 100);
 
   KOR_EnableDryRun();
   Step(2);
@@ -331,6 +328,24 @@ TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
     ExpectStandstill();
     ASSERT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
   }
+}
+
+// The last commands of a line are in the FIFO when the motor meets the switch.
+TEST_F(Homing, AGroupThatMovesBeforeTheRunStartsKeepsItsLimitSwitchCheck) {
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  Start({6, 6});
+  Lay(Config(3));
+  KOR_EnableLimitSwitchCheck(KOR_LIMIT_ANY_ERROR);
+  VCARD_SetLimitSwitches(1, 0, INT32_MIN, 3000);
+  ASSERT_GE(KOR_LineX(3.1, 1), 0);
+  Step(2);
+  ASSERT_EQ(Request(), KOR_OK);
+  StepToEnd();
+  EXPECT_EQ(KOR_GetErrorCode(1), KOR_FAULT_LIMIT_SWITCH);
+  const int feedStep = static_cast<int>(std::ceil(50 * kPeriod));
+  EXPECT_THAT(Motors(1)[0], IsIn(Halted(3000, feedStep)));
+  EXPECT_THAT(Motors()[0], IsIn(Stopped(kSensorFrom, kFast))) << "and then the run";
 }
 
 TEST_F(Homing, AChannelInNoGroupThatMeetsALimitSwitchStopsTheRunAndLatchesIt) {
