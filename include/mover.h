@@ -864,8 +864,8 @@ enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
  * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
  * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
- * that move put the start off until they have come to rest; no group starts a command from the request until the run
- * is over. In simulation nothing happens. */
+ * that move go on through their queues, and the run starts once all stand. From the request until the run is over a
+ * group that is idle starts nothing. In simulation nothing happens. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
