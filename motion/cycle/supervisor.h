@@ -37,7 +37,7 @@ bool IsSystemRequestRaised(_SYSTEM_REQUEST request);
 // Takes back a request that no step has taken yet. False when there was none.
 bool CancelSystemRequest(_SYSTEM_REQUEST request);
 
-// From the request to home until the system is idle again. No group starts a command meanwhile.
+// From the request to home until the system is idle again. No idle group starts a command meanwhile.
 bool IsHomingUnderWay();
 // From the start of the run: homing then drives its channels, and the groups' own checks rest. Before it, groups that
 // were moving finish with their checks.
