@@ -615,7 +615,8 @@ MOVER_API int MOVER_CALL KOR_EnableBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlend(uint16_t group);
 /* 0 when the last of those two was the enable, else 1. */
 MOVER_API int MOVER_CALL KOR_CheckBlend(uint16_t group);
-/* From here on the group waits after each motion until it is in position, as long as any axis is in the mask. */
+/* From here on the group waits after each motion until the axes of the mask are in position; the others are not
+ * judged. */
 MOVER_API int MOVER_CALL KOR_EnableInPos(uint16_t group, uint16_t mask);
 MOVER_API int MOVER_CALL KOR_DisableInPos(uint16_t group, uint16_t mask);
 /* Sets or clears outputs when planning gets here, which is ahead of the motors by the pulse stock: bits 0..5 of the
@@ -666,13 +667,15 @@ MOVER_API double MOVER_CALL KOR_GetMpgDecTime(uint16_t group);
 /* Decelerates along the path and waits. With a non-zero atBlockEnd it switches single-block mode on instead. A group
  * that has not started is not held. */
 MOVER_API int MOVER_CALL KOR_HoldMotion(uint16_t group, int32_t atBlockEnd);
-/* Continues a held group, or else leaves single-block mode. KOR_ERR_CANNOT_CONTINUE while it is still decelerating. */
+/* Continues a held group, or else leaves single-block mode. KOR_ERR_CANNOT_CONTINUE while it is still decelerating.
+ * A hold and a continue that follow each other before the tick has taken the first cancel each other. */
 MOVER_API int MOVER_CALL KOR_ContiMotion(uint16_t group);
 /* In single-block mode the group stops after each command, until KOR_RunSingleBlock. */
 MOVER_API int MOVER_CALL KOR_EnableSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
-/* Drops all commands and stops dead; with a non-zero `deferred`, lets the running command finish first. */
+/* Drops all commands and stops dead; with a non-zero `deferred`, lets the running command finish first and starts
+ * none that waits. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
 /* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END. */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
@@ -692,8 +695,9 @@ MOVER_API double MOVER_CALL KOR_ChangeFeedSpeed(double speed, uint16_t group);
  */
 MOVER_API double MOVER_CALL KOR_ChangeSpeedRate(double percent, uint16_t group);
 
-/* A dry run plans and counts but sends no pulses, and afterwards the positions are as before. It begins and ends when
- * the group is at rest with an empty queue. These are for all groups; KOR_CheckDryRun returns 0 when on, else 1. */
+/* A dry run plans and counts but sends no pulses, in real time, and afterwards the positions are as before. It begins
+ * and ends when the group is at rest with an empty queue. These are for all groups; KOR_CheckDryRun returns 0 when on,
+ * else 1. */
 MOVER_API int MOVER_CALL KOR_EnableDryRun(void);
 MOVER_API int MOVER_CALL KOR_DisableDryRun(void);
 MOVER_API int MOVER_CALL KOR_CheckDryRun(void);
@@ -861,24 +865,28 @@ MOVER_API int MOVER_CALL KOR_GetTrackErrorLimit(double* limit, uint8_t axis, uin
  *   16       F to the limit switch, stop; S back, halt off it
  *
  * From mode 3 on, an axis that meets the limit switch before the sensor goes back past the sensor and starts again. One
- * that starts on the sensor goes that way too, except in modes 17..19. Modes 0..2 heed neither the limit switches nor
- * indexCount. A search for a signal that never comes goes on until it is aborted. */
+ * that starts on the sensor goes that way too, except in modes 17..19. Modes 0..2 do not turn at a switch, nor heed
+ * indexCount. On any other way an axis halts at an active limit switch ahead, unless it seeks that switch, and the run
+ * stops: the group gets KOR_FAULT_LIMIT_SWITCH + the axis, and the switch is latched. A search for a signal that never
+ * comes goes on until that, or until it is aborted. */
 
 enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
- * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while any group moves or a run is
- * under way, and when the group of one of the channels is not stopped, is in error or in a dry run without output. No
- * group starts a command until the run is over. In simulation nothing happens. */
+ * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
+ * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
+ * that move go on through their queues, and the run starts once all stand. From the request until the run is over a
+ * group that is idle starts nothing. In simulation nothing happens. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
 MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                     int32_t order5, uint16_t correctionTolerance, double settleBudget, uint16_t card);
-/* 0 from the request until the run is over, however it ends, and while a group plans a motion; else 1. */
+/* 0 from the request until the run is over, however it ends; else 1. */
 MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
 /* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
- * set, and the positions stay true. KOR_ERR_NOT_HOMING until the tick has started the run, and once it is ending. */
+ * set, and the positions stay true. A run that has not started yet is called off. KOR_ERR_NOT_HOMING when none is asked
+ * for or under way, and once it is ending. */
 MOVER_API int MOVER_CALL KOR_AbortGoHome(void);
 MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
 

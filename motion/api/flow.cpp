@@ -21,10 +21,13 @@ int MOVER_CALL KOR_ContiMotion(uint16_t group) {
   return WithGroup(group, [](Group g) {
     if (HasGroupError(g.hw)) return KOR_ERR_FAILED;
     if (g.kernel.state == GroupState::kHolding) return KOR_ERR_CANNOT_CONTINUE;
+    FlowRequests& requests = g.kernel.requests;
     if (g.kernel.state == GroupState::kHeld) {
-      g.kernel.requests.resume = true;
+      requests.resume = true;
     } else {
       g.kernel.singleBlock = false;
+      // A hold that has not been taken yet is cancelled, as a hold cancels a continue; a ramped abort's is not.
+      requests.hold &= requests.abortAtRest;
     }
     return KOR_OK;
   });

@@ -30,12 +30,9 @@ bool TranslateOrders(HomeOrders& orders, uint16_t card) {
   return true;
 }
 
-bool IsSystemIdle() { return GetSystemState() == SYS_IDLE && !IsHomingUnderWay(); }
-
-bool IsSystemBusy() {
-  const auto moves = [](const _GROUP_HW_STATE* hw) { return GetRestStatus(*hw) == KOR_STATUS_MOVING; };
-  return !IsSystemIdle() || IsSystemResetPending() || std::ranges::any_of(ActiveGroups(), moves);
-}
+// A second request would change the run that is under way, and a reset would drop it unseen. Groups that move
+// elsewhere only put the start off until they have come to rest.
+bool IsRunRefused() { return IsHomingUnderWay() || IsSystemResetPending(); }
 
 // In a silent dry run the caller counts on the motors to stand still.
 bool CanHome(const _GROUP_HW_STATE& hw) {
@@ -48,7 +45,7 @@ int RequestHoming(HomeOrders orders, uint16_t card, auto prepare) {
   if (card >= kCards) return KOR_ERR_ARGUMENT;
   if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
   if (!TranslateOrders(orders, card)) return KOR_ERR_ARGUMENT;
-  if (IsSystemBusy()) return KOR_ERR_TIMEOUT;
+  if (IsRunRefused()) return KOR_ERR_TIMEOUT;
   for (int channel = 0; channel < kChannels; ++channel) {
     const _GROUP_HW_STATE* hw = FindGroupOfChannel(card, channel).hw;
     if (orders[channel] != kUnused && hw && !CanHome(*hw)) return KOR_ERR_TIMEOUT;
@@ -63,7 +60,9 @@ int RequestHoming(HomeOrders orders, uint16_t card, auto prepare) {
   return KOR_OK;
 }
 
+// A run that has not started yet is called off; nothing has moved for it.
 int RequestEnd(_SYSTEM_REQUEST request) {
+  if (CancelSystemRequest(SREQ_HOME_START)) return KOR_OK;
   if (GetSystemState() != SYS_HOMING) return KOR_ERR_NOT_HOMING;
   RaiseSystemRequest(request);
   return KOR_OK;
@@ -89,7 +88,10 @@ int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_
   });
 }
 
-int MOVER_CALL KOR_GetGoHomeStatus() { return WhenRunning(IsSystemIdle); }
+// Other groups may move before and after a run.
+int MOVER_CALL KOR_GetGoHomeStatus() {
+  return WhenRunning([] { return !IsHomingUnderWay(); });
+}
 
 int MOVER_CALL KOR_AbortGoHome() {
   return WhenRunning([]() -> int {

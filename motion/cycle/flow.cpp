@@ -71,7 +71,8 @@ void AbortMotionAfterCommand(_GROUP_HW_STATE& hw) {
 void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
   CMotionGroup& kernel = KernelOf(hw);
   const int status = GetMotionStatus(hw);
-  if (IsGroupStopped(hw)) return;
+  if (status == KOR_STATUS_STOPPED && IsGroupStopped(hw)) return;
+  // At the end of a block the queue still holds the rest of the program, which must not run when the mode is left.
   if (status != KOR_STATUS_MOVING && status != KOR_STATUS_DWELL) return AbortMotionNow(hw);
 
   kernel.ShortenDeceleration(decelerationMs);

@@ -72,7 +72,7 @@ void ClearSystemState() {
   gCardInputs = {};
   gCounters = {};
   gOutputs = {};
-  gOutputSettings = {.stockThreshold = IsSimulation() ? 1 : kCardStockThreshold};
+  gOutputSettings = {.stockThreshold = IsSimulation() ? kCountedStockThreshold : kCardStockThreshold};
   gGroupSettings.dryRunAll = false;
   ResetGains();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) BindGroupChannels(*hw);

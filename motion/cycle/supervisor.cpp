@@ -56,6 +56,11 @@ void StepSystemState() {
   if (gSupervisor.resetPending) {
     if (IsHomingState()) AbortHoming();
     gSupervisor.state = SYS_STOPPING;
+  } else if (gSupervisor.state != SYS_IDLE || std::ranges::any_of(ActiveGroups(), &_GROUP_HW_STATE::HasPendingOutput)) {
+    // A run that was asked for while groups moved starts once the system is idle and their motors stand, since homing
+    // watches the limit switches of its own channels only.
+    gSupervisor.requests |= requests & Bit(SREQ_HOME_START);
+    requests &= ~Bit(SREQ_HOME_START);
   }
   for (const Transition& transition : kTransitions) {
     if (transition.from != gSupervisor.state || !(requests & Bit(transition.request))) continue;
@@ -114,8 +119,14 @@ _SYSTEM_STATE GetSystemState() { return gSupervisor.state; }
 
 void RaiseSystemRequest(_SYSTEM_REQUEST request) { gSupervisor.requests |= Bit(request); }
 bool IsSystemRequestRaised(_SYSTEM_REQUEST request) { return gSupervisor.requests & Bit(request); }
+bool CancelSystemRequest(_SYSTEM_REQUEST request) {
+  const bool raised = IsSystemRequestRaised(request);
+  gSupervisor.requests &= ~Bit(request);
+  return raised;
+}
 
 bool IsHomingUnderWay() { return IsHomingState() || IsSystemRequestRaised(SREQ_HOME_START); }
+bool IsHomingRunning() { return IsHomingState(); }
 
 void RequestSystemReset() { gSupervisor.resetPending = true; }
 bool IsSystemResetPending() { return gSupervisor.resetPending; }

@@ -34,9 +34,14 @@ _SYSTEM_STATE GetSystemState();
 // The next step takes one request and drops the others.
 void RaiseSystemRequest(_SYSTEM_REQUEST request);
 bool IsSystemRequestRaised(_SYSTEM_REQUEST request);
+// Takes back a request that no step has taken yet. False when there was none.
+bool CancelSystemRequest(_SYSTEM_REQUEST request);
 
-// From the request to home until the system is idle again. No group starts a command meanwhile.
+// From the request to home until the system is idle again. No idle group starts a command meanwhile.
 bool IsHomingUnderWay();
+// From the start of the run: homing then drives its channels, and the groups' own checks rest. Before it, groups that
+// were moving finish with their checks.
+bool IsHomingRunning();
 
 // Asks for ResetSystemState at the next step, in whatever state the system is. No group moves meanwhile.
 void RequestSystemReset();

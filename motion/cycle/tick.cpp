@@ -27,7 +27,7 @@ void ReadCardInputs() {
 }
 
 void ReadFeedback() {
-  const bool watchSwitches = !IsHomingUnderWay();
+  const bool watchSwitches = !IsHomingRunning();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (gCardInputs[hw->card].emergencyStop && hw->drivenCount > 0 && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kEmergencyStop);
@@ -58,7 +58,7 @@ void RunSteps(bool lastOfTick) {
 // What waits for a group to come to rest is done in the very tick in which it does, so that a caller who sees it
 // stopped finds it ready.
 void ServeGroupsAtRest() {
-  if (IsHomingUnderWay()) return;
+  if (IsHomingRunning()) return;
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (hw->inPos.mask != 0 && hw->error == kNoHardwareError) {
       hw->error = CheckInPosition(*hw);

@@ -151,13 +151,11 @@ void OutputPosition(CMotionGroup& group) {
 
 void RunGroupStep(CMotionGroup& group, bool mayStart) {
   if (group.requests.abort) AbortGroupMotion(group);
+  // Before a command is taken: a deferred abort lets the running command finish, and starts none that waits.
+  if (std::exchange(group.requests.drain, false)) group.DrainCommandQueue();
   mayStart &= RunImmediateRequests(group);
   mayStart &= group.hw.resyncMask == 0;
   const _COMMAND_CODE code = FetchNextCommand(group, mayStart);
-  if (group.requests.drain) {
-    group.DrainCommandQueue();
-    group.requests.drain = false;
-  }
   const TickResult result = Execute(group, code, mayStart);
   if (result != NOTHING_DONE && group.error == kNoKernelError) {
     group.command.result = result;

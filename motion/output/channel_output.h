@@ -38,6 +38,8 @@ struct ChannelOutput {
 };
 
 inline constexpr int32_t kCardStockThreshold = 60;
+// Where commands are only counted, in simulation and in a silent dry run: one a tick keeps real time.
+inline constexpr int32_t kCountedStockThreshold = 1;
 inline constexpr int32_t kMostStockThreshold = 63;
 
 // Written by the exports and by the kernel's mode switches; guarded by the system lock.

@@ -1,5 +1,6 @@
 #include "motion/output/feedback.h"
 
+#include <ranges>
 #include <utility>
 
 #include "motion/card/bus.h"
@@ -86,10 +87,15 @@ bool CheckTrackError(const Slot& slot) {
   return std::abs(error) > slot.trackErrorLimit;
 }
 
+// Only the axes of the mask are judged; the others count as in position.
+auto JudgedSlots(const _GROUP_HW_STATE& hw) {
+  return hw.Driven() | std::views::filter([&hw](const Slot* slot) { return HasSlot(hw.inPos.mask, slot->number); });
+}
+
 void JudgeSlots(_GROUP_HW_STATE& hw) {
   const bool settles = hw.inPos.mode >= KOR_INPOS_SETTLED;
   const uint32_t settleTicks = std::max(settles ? TicksFor(hw.inPos.settleTime, GetCyclePeriod()) : 1, 1);
-  for (Slot* slot : hw.Driven()) {
+  for (Slot* slot : JudgedSlots(hw)) {
     const int64_t error = Wrap(int64_t{slot->inPosTarget} - slot->counters->EncoderPosition());
     if (std::abs(error) > slot->inPosTolerance) slot->lastOutOfTolerance = GetCycleTicks();
     slot->inPosition = GetTicksSince(slot->lastOutOfTolerance) >= settleTicks;
@@ -157,10 +163,10 @@ HardwareError CheckInPosition(_GROUP_HW_STATE& hw) {
   InPositionCheck& check = hw.inPos;
   if (hw.HasPendingOutput()) {
     check.start.reset();
-    for (Slot* slot : hw.Driven()) slot->inPosition = false;
+    for (Slot* slot : JudgedSlots(hw)) slot->inPosition = false;
   } else if (!check.start) {
     check.start = GetCycleTicks();
-    for (Slot* slot : hw.Driven()) slot->lastOutOfTolerance = GetCycleTicks();
+    for (Slot* slot : JudgedSlots(hw)) slot->lastOutOfTolerance = GetCycleTicks();
   } else if (const Slot* late = FirstOutOfPosition(hw)) {
     if (GetTicksSince(*check.start) < static_cast<uint32_t>(TicksFor(check.maxCheckTime, GetCyclePeriod()))) {
       JudgeSlots(hw);

@@ -93,6 +93,8 @@ OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool 
     FlushGroupOutput(hw, 0);
     return {};
   }
+  // The card's FIFO does not pace a silent dry run, whose two steps a tick would otherwise both send.
+  if (hw.dryRun == DryRun::kSilent) stockThreshold = kCountedStockThreshold;
   if (hw.drivenCount > 0 && hw.drivenSlots[0]->output->stock >= stockThreshold) return {};
   // Smoothing drains only in a tick that has brought no target: a path that follows a spindle has one in either step.
   const bool queued = hw.HasTickTargets();

@@ -315,6 +315,22 @@ TEST_F(InPosition, AnAxisThatNeverArrivesTimesOut) {
   }
 }
 
+TEST_F(InPosition, OnlyTheAxesOfTheMaskAreJudged) {
+  KOR_DisableInPos(0, KOR_AXIS_ALL);
+  KOR_EnableInPos(0, KOR_AXIS_X);
+  VCARD_MoveEncoder(0, 1, 100);
+  MoveAxis(0, 2);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  Step(2 * kCheckTicks);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(Motors()[0], 2000);
+  EXPECT_EQ(Flags()[1], 255) << "y is off by 100 counts, but not judged";
+  VCARD_MoveEncoder(0, 0, 100);
+  MoveAxis(0, 0);
+  ASSERT_TRUE(StepUntil([] { return KOR_GetErrorCode(0) != 0; }, 1000));
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_IN_POSITION) << "x is";
+}
+
 TEST_F(InPosition, TheNextMoveWaitsAsLongAsTheModeSays) {
   struct Case {
     uint16_t mode;

@@ -125,18 +125,16 @@ TEST_F(Flow, ARampedAbortInAnyPhaseStopsSmoothly) {
   });
 }
 
-TEST_F(Flow, ADeferredAbortInAnyPhaseFinishesTheCommand) {
+TEST_F(Flow, ADeferredAbortInAnyPhaseFinishesTheCommandAndStartsNoOther) {
   int cutShort = 0;
   InEachPhase([&] {
-    const bool secondWaits = QueuedCommands() > 0;
+    const uint32_t waiting = QueuedCommands();
+    cutShort += waiting == 1;
     EXPECT_EQ(KOR_AbortMotion(0, 1), KOR_OK);
     EXPECT_EQ(KOR_QueueLIOOutputLow(1, 0), KOR_ERR_PENDING);
-    Run(1);  // the next step may take the second command before it drops the queue
-    _COMMAND_INFO info;
-    const bool inFirst = secondWaits && (KOR_GetCurCommand(&info, 0) != KOR_OK || info.target[0] == 5);
-    cutShort += inFirst;
     RunToRest();
-    EXPECT_THAT(Place(), inFirst ? ElementsAre(5000, 3000) : ElementsAre(1000, 6000));
+    const std::array<int32_t, 2> ends[] = {{1000, 6000}, {5000, 3000}, {0, 0}};
+    EXPECT_EQ(Place(), ends[waiting]);
   });
   EXPECT_GE(cutShort, 6 * std::ssize(kPrograms));
 }
@@ -175,14 +173,15 @@ TEST_F(Flow, SingleBlockRunsOneCommandAtATimeAndDoesNotBlend) {
   EXPECT_EQ(Motors()[0], 8000);
 }
 
+const std::function<int()> kAborts[] = {[] { return KOR_AbortMotion(0, 0); }, [] { return KOR_AbortMotion(0, 1); },
+                                        [] { return KOR_AbortMotionEx(20, 0); }};
+
 TEST_F(Flow, EveryAbortCompletesInSingleBlockModeAndWhenHeld) {
   StartWithShortRamps();
-  const std::function<int()> aborts[] = {[] { return KOR_AbortMotion(0, 0); }, [] { return KOR_AbortMotion(0, 1); },
-                                         [] { return KOR_AbortMotionEx(20, 0); }};
   KOR_SetIncrease(0);
-  for (const auto& abort : aborts) {
+  for (const auto& abort : kAborts) {
     for (const bool singleBlock : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "abort " << &abort - aborts << ", single block " << singleBlock);
+      SCOPED_TRACE(testing::Message() << "abort " << &abort - kAborts << ", single block " << singleBlock);
       KOR_LineX(5, 0);
       KOR_LineY(5, 0);
       Run(5);
@@ -200,6 +199,51 @@ TEST_F(Flow, EveryAbortCompletesInSingleBlockModeAndWhenHeld) {
       ExpectPositionsTrue();
     }
   }
+}
+
+TEST_F(Flow, EveryAbortAtTheBlockEndDropsTheRestOfTheProgram) {
+  StartWithShortRamps();
+  KOR_SetIncrease(0);
+  KOR_EnableSingleBlock(0);
+  for (const auto& abort : kAborts) {
+    SCOPED_TRACE(testing::Message() << "abort " << &abort - kAborts);
+    KOR_LineX(1, 0);
+    KOR_LineY(1, 0);
+    KOR_RunSingleBlock(0);
+    ASSERT_EQ(RunToRest(), KOR_STATUS_BLOCK_END);
+    const Pulses there = Motors();
+    EXPECT_EQ(abort(), KOR_OK);
+    Run(2);
+    EXPECT_EQ(QueuedCommands(), 0u);
+    KOR_DisableSingleBlock(0);
+    EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+    EXPECT_EQ(Motors(), there) << "nothing of it runs when the mode is left";
+    KOR_EnableSingleBlock(0);
+  }
+}
+
+TEST_F(Flow, AHoldAndAContinueThatFollowAtOnceCancelEachOther) {
+  StartWithShortRamps();
+  KOR_LineX(5, 0);
+  Run(5);
+  EXPECT_EQ(KOR_HoldMotion(0, 0), KOR_OK);
+  EXPECT_EQ(KOR_ContiMotion(0), KOR_OK);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_EQ(Motors()[0], 5000);
+
+  KOR_LineX(0, 0);
+  Run(5);
+  KOR_HoldMotion(0, 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_HELD);
+  const Pulses held = Motors();
+  EXPECT_EQ(KOR_ContiMotion(0), KOR_OK);
+  EXPECT_EQ(KOR_HoldMotion(0, 0), KOR_OK);
+  Run(20);
+  EXPECT_EQ(Status(), KOR_STATUS_HELD);
+  EXPECT_EQ(Motors(), held);
+  KOR_ContiMotion(0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_EQ(Motors()[0], 0);
 }
 
 TEST_F(Flow, ARampedAbortShortensTheRamp) {

@@ -87,6 +87,11 @@ class Homing : public Machine {
     return track;
   }
 
+  // For a run that goes farther than the switches would let it.
+  static void RemoveLimitSwitches(const Track& track) {
+    VCARD_SetLimitSwitches(track.card, track.channel, INT32_MIN, INT32_MAX);
+  }
+
   static void Reverse(uint16_t channel) {
     _MAC_PARAM mechanics = StandardMechanics();
     mechanics.direction = 1;

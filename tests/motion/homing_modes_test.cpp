@@ -62,7 +62,8 @@ TEST_P(HomingMode, EndsInItsPlaceFromEveryStartAndAgain) {
     config.direction = negative;
     config.indexDirection = !negative;
     tracks.push_back(Lay(config, {channel, start, negative ? -1 : 1}));
-    orders.push_back(mode < 2 && start > kSensorTo ? kSkip : 0);  // these two would never turn round
+    // Modes 0 and 1 would never turn round; mode 2 would meet the switch ahead before an index, in one run or the next.
+    orders.push_back((mode < 2 && start > kSensorTo) || (mode == 2 && start > kIndexAfterSensor) ? kSkip : 0);
   }
   Step();
 
@@ -128,6 +129,7 @@ TEST_F(Homing, MixesModesAndKeepsEachChannelsIndexCount) {
   forward.indexDirection = 0;
   many.indexCount = 300;
   const Track tracks[] = {Lay(forward), Lay(Config(1), {1}), Lay(many, {2}), Lay(Config(14), {3, -7000})};
+  RemoveLimitSwitches(tracks[2]);
   VCARD_SetIndexPulses(0, 2, 0, 100);
   VCARD_SetHomeSensor(0, 2, 3050, 4000);
   Home({0, 0, 0, 0});
@@ -159,7 +161,7 @@ TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
     _HOME_CONFIG_EX config = Config(2);
     config.firstSpeed = config.secondSpeed = speed;
     config.offset = 0.05;
-    Lay(config);
+    RemoveLimitSwitches(Lay(config));
     const int index = Motors()[0] + 10 * most;
     VCARD_SetIndexPulses(0, 0, index, 0);
     ASSERT_EQ(Request(), KOR_OK);
@@ -183,7 +185,7 @@ TEST_F(Homing, CorrectsSlipWhileTheBudgetLasts) {
     _HOME_CONFIG_EX config = Config(2);
     config.settleBudget = 0;
     config.correctionTolerance = 1000;
-    for (int channel = 0; channel < 6; ++channel) Lay(config, {channel});
+    for (int channel = 0; channel < 6; ++channel) RemoveLimitSwitches(Lay(config, {channel}));
     ASSERT_EQ(KOR_GoHome(0, kSkip, kSkip, kSkip, kSkip, kSkip, 4, c.budget, 0), KOR_OK);
     // Past the index, and back to it.
     for (const int direction : {1, 0, -1, 0}) {

@@ -137,8 +137,14 @@ TEST_F(Homing, RefusesWhatItCannotDo) {
   EXPECT_EQ(KOR_AbortGoHomeEx(), KOR_ERR_NOT_HOMING);
 
   ASSERT_GE(KOR_LineX(0.1, 1), 0);
-  StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED || Request() != KOR_ERR_TIMEOUT; });
-  ASSERT_EQ(Motors()[1], 100) << "accepted while another group moved";
+  Step(2);
+  EXPECT_EQ(KOR_Home(kSkip, 0, kSkip, kSkip, kSkip, kSkip, 0), KOR_ERR_TIMEOUT) << "the channel's group moves";
+  ASSERT_EQ(Request(), KOR_OK) << "while another group moves";
+  EXPECT_EQ(Request(), KOR_ERR_TIMEOUT) << "a second run";
+  EXPECT_EQ(KOR_GetGoHomeStatus(), 0);
+  StepUntil([] { return Motors()[0] != 0; });
+  EXPECT_EQ(Motors()[1], 100) << "the run starts once the other group's motor stands";
+  ASSERT_EQ(WhileTicking(KOR_AbortGoHome), KOR_OK);
 
   KOR_EnableDryRun();
   Step(2);
@@ -182,6 +188,34 @@ TEST_F(Homing, ACommandWaitsForTheOriginAndTheLimitCheckForTheEnd) {
 }
 
 // ---- Aborts ----
+
+TEST_F(Homing, AnAbortCallsOffARunThatHasNotStarted) {
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  Start({6, 6});
+  Lay(Config(3));
+  const auto callOff = [](int ticks) {
+    for (const auto abort : {KOR_AbortGoHome, KOR_AbortGoHomeEx}) {
+      SCOPED_TRACE(testing::Message() << "after " << ticks << " ticks");
+      ASSERT_EQ(Request(), KOR_OK);
+      Step(ticks);
+      EXPECT_EQ(abort(), KOR_OK);
+      EXPECT_TRUE(IsOver());
+      ExpectStandstill();
+      EXPECT_EQ(Motors()[0], 0);
+    }
+  };
+  callOff(0);
+  ASSERT_GE(KOR_LineX(20, 1), 0);  // on the other card, which puts the start off
+  Step(2);
+  callOff(0);
+  callOff(3);
+  EXPECT_EQ(KOR_AbortGoHome(), KOR_ERR_NOT_HOMING);
+  EXPECT_TRUE(StepToStop(1));
+  EXPECT_EQ(Motors(1)[0], 20'000) << "the other card's move was not disturbed";
+  Home();
+  EXPECT_THAT(Motors()[0], IsIn(Stopped(kSensorFrom, kFast)));
+}
 
 TEST_F(Homing, AbortHaltsAndLeavesTheTruePosition) {
   Start();
@@ -250,6 +284,85 @@ TEST_F(Homing, AbortingTheGroupsMotionDoesNotMoveTheOrigin) {
   });
   EXPECT_EQ(track.Place(), kIndexAfterSensor + 3000);
   ExpectOriginAt(track.Place());
+}
+
+// Each case homes its own channel, which is the axis of that number.
+TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
+  struct Case {
+    const char* what;
+    int mode;
+    bool sensor;
+    Span end;
+  };
+  const Case cases[] = {
+      {"mode 0 seeking the sensor", 0, false, Halted(kFrontLimit, kFast)},
+      {"mode 0 seeking the index", 0, true, Halted(kRearLimit, -kSlow)},
+      {"mode 2 seeking the index", 2, true, Halted(kFrontLimit, kFast)},
+      {"mode 3 turned back at the switch ahead", 3, false, Halted(kRearLimit, -kFast)},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int channel = static_cast<int>(&c - cases);
+    const Track track = Lay(Config(c.mode), {channel});
+    VCARD_SetIndexPulses(0, channel, 1'000'000'000, 0);
+    if (!c.sensor) VCARD_SetHomeSensor(0, channel, 1'000'000'000, 1'000'000'001);
+    std::vector<int> orders(channel + 1, kSkip);
+    orders[channel] = 0;
+    ASSERT_EQ(Request(orders), KOR_OK);
+    int least = 0, most = 0;
+    StepUntil([&] {
+      least = std::min(least, track.Place());
+      most = std::max(most, track.Place());
+      return IsOver();
+    });
+    EXPECT_THAT(track.Place(), IsIn(c.end));
+    EXPECT_THAT(most, IsIn({0, Halted(kFrontLimit, kFast).to})) << "a switch ahead stops it, or turns it round";
+    EXPECT_THAT(least, IsIn({Halted(kRearLimit, -kFast).from, 0}));
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_LIMIT_SWITCH + channel);
+    uint16_t latched = 0;
+    const uint16_t side = c.end.from > 0 ? KOR_SIDE_POSITIVE : KOR_SIDE_NEGATIVE;
+    EXPECT_EQ(KOR_GetLatchedLimitSwitchStatus(&latched, side, channel, 0), KOR_OK);
+    EXPECT_EQ(latched, 1);
+    EXPECT_EQ(RefPos()[channel], MotorUnits()[channel]) << "no origin";
+    ExpectStandstill();
+    ASSERT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
+  }
+}
+
+// The last commands of a line are in the FIFO when the motor meets the switch.
+TEST_F(Homing, AGroupThatMovesBeforeTheRunStartsKeepsItsLimitSwitchCheck) {
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  Start({6, 6});
+  Lay(Config(3));
+  KOR_EnableLimitSwitchCheck(KOR_LIMIT_ANY_ERROR);
+  VCARD_SetLimitSwitches(1, 0, INT32_MIN, 3000);
+  ASSERT_GE(KOR_LineX(3.1, 1), 0);
+  Step(2);
+  ASSERT_EQ(Request(), KOR_OK);
+  StepToEnd();
+  EXPECT_EQ(KOR_GetErrorCode(1), KOR_FAULT_LIMIT_SWITCH);
+  const int feedStep = static_cast<int>(std::ceil(50 * kPeriod));
+  EXPECT_THAT(Motors(1)[0], IsIn(Halted(3000, feedStep)));
+  EXPECT_THAT(Motors()[0], IsIn(Stopped(kSensorFrom, kFast))) << "and then the run";
+}
+
+TEST_F(Homing, AChannelInNoGroupThatMeetsALimitSwitchStopsTheRunAndLatchesIt) {
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 0), 0);
+  Start();
+  const Track loose = Lay(Config(2), {1}), other = Lay(Config(3), {0, -20000});
+  VCARD_SetIndexPulses(0, 1, 1'000'000'000, 0);
+  ASSERT_EQ(Request({0, 0}), KOR_OK);
+  StepToEnd();
+  EXPECT_THAT(loose.Place(), IsIn(Halted(kFrontLimit, kFast)));
+  EXPECT_LT(other.Place(), kSensorFrom) << "halted on its way";
+  uint16_t latched = 0;
+  EXPECT_EQ(KOR_GetLatchedLimitSwitchStatus(&latched, KOR_SIDE_POSITIVE, 1, 0), KOR_OK);
+  EXPECT_EQ(latched, 1);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(RefPos()[0], MotorUnits()[0]) << "no origin";
+  ExpectStandstill();
 }
 
 TEST_F(Homing, AnErrorOfTheGroupHaltsTheRun) {

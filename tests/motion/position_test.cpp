@@ -239,6 +239,35 @@ TEST_F(DryRun, WithOutputMovesAtItsOwnFeedAndRestoresNothing) {
   EXPECT_EQ(Motors()[0], 10'000);
 }
 
+// Nothing holds the commands back in the FIFOs, so a tick may only count one.
+TEST_F(DryRun, ASilentOneKeepsRealTime) {
+  StartWithShortRamps();
+  KOR_EnableDryRunEx(0, 0);
+  Step();
+  const auto ticksToRest = [this](int32_t* largestStep) {
+    Watch();
+    int ticks = 0;
+    for (int32_t before = PulsePos()[0]; Status() != KOR_STATUS_STOPPED && ticks < 10'000; ++ticks) {
+      Step();
+      *largestStep = std::max(*largestStep, std::abs(PulsePos()[0] - before));
+      before = PulsePos()[0];
+    }
+    return ticks;
+  };
+  int32_t largestStep = 0;
+  ASSERT_GE(KOR_DelayMotion(1000, 0), 0);
+  // The dwell, and the lingering of its last empty command.
+  const int dwell = static_cast<int>(std::ceil(1000 / kPeriod));
+  EXPECT_THAT(ticksToRest(&largestStep), testing::AllOf(testing::Ge(dwell), testing::Le(dwell + 3)));
+
+  ASSERT_GE(KOR_LineX(10, 0), 0);
+  const int line = static_cast<int>(std::ceil(10 * kPulsesPerUnit / kFullStep)) + kRampTicks;
+  EXPECT_THAT(ticksToRest(&largestStep), testing::AllOf(testing::Ge(line), testing::Le(line + 3)));
+  EXPECT_LE(largestStep, kFullStep + 1);
+  EXPECT_EQ(PulsePos()[0], 10'000);
+  EXPECT_EQ(Motors()[0], 0);
+}
+
 TEST_F(DryRun, EndsWhereItBeganInSimulationToo) {
   StartSimulation();
   KOR_SetAccTime(2, 0);

@@ -2,6 +2,7 @@
 
 #include "motion/card/access.h"
 #include "motion/core/system.h"
+#include "motion/cycle/flow.h"
 #include "motion/cycle/positions.h"
 #include "motion/cycle/supervisor.h"
 #include "motion/output/positions.h"
@@ -48,6 +49,7 @@ void Motor::Send(int32_t pulses) {
   // After a failure the pulses may rest on a reading that never came.
   if (Output().accessFailed || !Note(SendChannelPulses(card_, channel_, pulses))) return;
   if (mirror_ != kUnused) Note(SendChannelPulses(card_, mirror_, pulses));
+  if (pulses != 0) heading_ = pulses > 0 ? 1 : -1;
   Output().StandAt(Output().position + pulses * Sign(), Sign());
   lastBusyTick_ = GetCycleTicks();
   if (_GROUP_HW_STATE* hw = Owner().hw) hw->stockState = _GROUP_HW_STATE::kStockLinger;
@@ -62,6 +64,15 @@ void Motor::Flush() {
 bool Motor::IsOnSensor() const {
   uint16_t onSensor = 0;
   return Note(GetCardHomeSensor(channel_, &onSensor, card_)) && onSensor != 0;
+}
+
+bool Motor::IsHeadingIntoLimit() const {
+  return Output().stock > 0 && (heading_ > 0 ? Limits().plusLimit : Limits().minusLimit);
+}
+
+void Motor::StopAtLimit() {
+  Output().latched = Limits();
+  if (const auto [hw, slot] = Owner(); hw) RaiseGroupHwError(*hw, ForSlot(kLimitSwitch, slot->number));
 }
 
 bool Motor::IsOnIndex() const {

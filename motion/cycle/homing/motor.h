@@ -32,6 +32,10 @@ class Motor {
 
   bool IsOnSensor() const;
   const ChannelSwitches& Limits() const { return gCardInputs[card_].switches[channel_]; }
+  // Whether pulses are on their way towards an active limit switch.
+  bool IsHeadingIntoLimit() const;
+  // Latches the switches, as the output stage does, and gives the group the slot's limit-switch error.
+  void StopAtLimit();
   bool IsOnIndex() const;  // clears the pending interrupts of the encoder's bank
   // The chip's counters, with the motor's sign; the encoder's is multiplied by the gear rate.
   int32_t EncoderCount() const;
@@ -51,6 +55,7 @@ class Motor {
   int32_t mirror_ = kUnused;
   bool grouped_ = false;
   uint32_t lastBusyTick_ = 0;
+  int heading_ = 1;  // of the last pulses, with the axis's sign
 };
 
 }  // namespace motion::homing

@@ -63,6 +63,18 @@ bool RefreshMotors() {
   return std::ranges::none_of(gRun.Axes(), [](const Axis& axis) { return axis.motor.IsDisturbed(); });
 }
 
+// True when an axis has met an active limit switch that it must not pass: the run then stops, as after an error.
+bool StopAtLimits() {
+  bool met = false;
+  for (Axis& axis : gRun.Axes()) {
+    if (!IsRunningIntoLimit(axis)) continue;
+    EndHomeChannel(axis);
+    axis.motor.StopAtLimit();
+    met = true;
+  }
+  return met;
+}
+
 void ReadHomeSensors() {
   for (Axis& axis : gRun.Axes()) axis.onSensor = axis.motor.IsOnSensor();
 }
@@ -100,7 +112,7 @@ void StartHoming() {
 }
 
 void StepHoming() {
-  if (!RefreshMotors()) return RaiseSystemRequest(SREQ_STOP);
+  if (!RefreshMotors() || StopAtLimits()) return RaiseSystemRequest(SREQ_STOP);
   if (gRun.pass <= Pass::kSearch) ReadHomeSensors();
   if (gRun.pass == Pass::kTravel && StepTravel(gRun)) BeginFinalPass(gRun);
   if (gRun.pass == Pass::kTravel || !StepFinalPass(gRun)) return;
@@ -121,7 +133,7 @@ void FinishHoming() {
 }
 
 bool EndHomingStep() {
-  const bool undisturbed = RefreshMotors();
+  const bool undisturbed = RefreshMotors() && !StopAtLimits();
   const auto hasStopped = [](const Axis& axis) {
     return axis.ramp.IsStopped() && axis.move.IsDone() && axis.motor.IsAtRest();
   };

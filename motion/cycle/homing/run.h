@@ -72,6 +72,9 @@ struct Run {
   std::span<Axis> Axes() { return {axisStore.data(), axisCount}; }
 };
 
+// Whether the axis drives on against the limit switch ahead, which only a leg that seeks a switch may do.
+bool IsRunningIntoLimit(const Axis& axis);
+
 // Each does one step and returns whether its part of the run is over.
 bool StepTravel(Run& run);
 bool StepFinalPass(Run& run);

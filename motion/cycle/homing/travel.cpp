@@ -108,6 +108,12 @@ void EndHomeChannel(Axis& axis) {
   axis.motor.Flush();
 }
 
+bool IsRunningIntoLimit(const Axis& axis) {
+  if (!axis.motor.IsHeadingIntoLimit()) return false;
+  const std::span<const Leg> legs = axis.progress.legs;
+  return legs.empty() || (legs.front().phase != Phase::kToLimit && !HasMissedSensor(axis));
+}
+
 bool StepTravel(Run& run) {
   while (!IsAnyUnderWay(run)) {
     if (++run.order > kLastHomeOrder) return true;
