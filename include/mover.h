@@ -274,8 +274,9 @@ typedef double(MOVER_CALL* _CUSTOM_INIT_PROC)(uint32_t group, uint32_t count, ui
 typedef int(MOVER_CALL* _CUSTOM_STEP_PROC)(uint32_t group, uint32_t count, uint32_t index,
                                            const _POSITION_RECORD* start, _POSITION_RECORD* position, double parameter,
                                            double total, double* offsets, void* userData);
-/* Called exactly once for an accepted command, however it ends; but not for the running one at a reset, nor when the
- * group is closed. A replace and a reset call it on their caller's thread. */
+/* Called exactly once for an accepted command, however it ends; but not at all for the commands that a reset or the
+ * closing of the group finds queued or running: free their data yourself then. A replace calls it on its caller's
+ * thread. */
 typedef void(MOVER_CALL* _CUSTOM_END_PROC)(uint32_t group, uint32_t index, void* userData);
 /* Asked at a corner whether the command may blend there; 0 makes the group stop at the corner. */
 typedef int(MOVER_CALL* _CUSTOM_BLEND_PROC)(uint32_t group, uint32_t index, void* userData);
@@ -546,7 +547,8 @@ MOVER_API int MOVER_CALL KOR_CircleYZ_V6(double cy, double cz, double u, double 
 MOVER_API int MOVER_CALL KOR_CircleZX_V6(double cz, double cx, double u, double v, double w, uint8_t direction,
                                          double ignored, uint16_t group);
 
-/* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. */
+/* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. A helix that
+ * cannot be built, such as one without a radius, is skipped without an error. */
 MOVER_API int MOVER_CALL KOR_HelTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, double pitch, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_HelicalXY_Z(double cx, double cy, double pitch, double angle, uint16_t group);
@@ -667,7 +669,8 @@ MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
 /* Drops all commands after a deceleration of at most `ms`. It does nothing at KOR_STATUS_BLOCK_END. */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
-/* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. */
+/* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
+ * that it drops get no end call. */
 MOVER_API int MOVER_CALL KOR_ResetMotion(void);
 /* Scales the speed of all commands; percent > 0, and is returned. The running command follows unless mode is 0 or its
  * speed is fixed. A KOR_PtP move never does: the change reaches the next command. */
