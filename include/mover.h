@@ -593,7 +593,8 @@ MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int3
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil2(double forward, double backward, double forwardSlope, double backwardSlope,
                                    double total, int32_t xFactor, int32_t uFactor, uint16_t group);
-/* With ends that move outward every two layers; the traverse stops when no width is left. Returns 1 when queued. */
+/* With ends that move outward every two layers; the traverse stops when no width is left, and stands still with a slope
+ * of 0. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil3(double width, double slope, double lowGrowth, double highGrowth, double total,
                                    int32_t xFactor, int32_t uFactor, uint16_t group);
 /* A gate in the x-z plane: by h1 towards negative z, round a corner of radius r1, across, round r2, and by h2 towards
@@ -704,6 +705,7 @@ MOVER_API double MOVER_CALL KOR_GetDryRunFeedSpeed(uint16_t group);
  * (at most 1024 ticks), which rounds corners. A switch takes effect when the group is idle or held. */
 MOVER_API int MOVER_CALL KOR_EnableAccDecAfterIPO(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableAccDecAfterIPO(uint16_t group);
+/* These two also cut the pulse stock to 1, until no group is left in either; then the stock is as it was before. */
 MOVER_API int MOVER_CALL KOR_EnableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);

@@ -104,7 +104,9 @@ int MOVER_CALL KOR_GetMaxPulseStockNum() {
 
 int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint16_t card) {
   return WhenRunning([&] {
-    if (!count || !IsChannelOfOpenCard(channel, card)) return KOR_ERR_ARGUMENT;
+    if (!count || card >= kCards || channel >= kChannels) return KOR_ERR_ARGUMENT;
+    if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
+    if (channel >= GetCardChannelCount(card)) return KOR_ERR_ARGUMENT;
     *count = gOutputs[card][channel].stock;
     return KOR_OK;
   });

@@ -212,11 +212,14 @@ TEST_F(Shapes, WindingsTraverseBetweenTheirTurningPoints) {
       {[] { return KOR_Coil(10, 1, 4, 1, 1, 2, 0); }, {{0, 0}, {4, 10}}},
       {[] { return KOR_Coil(0.3, 0.1, 9, 1, 1, 2, 0); }, {{0, 0}, {3, 0.3}, {6, 0}, {9, 0.3}}},
       {[] { return KOR_Coil(1, 1, 9, 1, 1, 0, 0); }, {{0, 0}, {9, 0}}},
+      {[] { return KOR_Coil(0, 0, 9, 1, 1, 0, 0); }, {{0, 0}, {9, 0}}},  // no width, so no slope is needed
+      {[] { return KOR_Coil(-2, 0, 9, 1, 1, 1, 0); }, {{0, 0}, {9, 0}}},
       {[] { return KOR_Coil2(6, 4, 1, 2, 19, 1, 1, 0); }, {{0, 0}, {6, 6}, {8, 2}, {14, 8}, {16, 4}, {19, 7}}},
       {[] { return KOR_Coil2(1, 0, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},
       {[] { return KOR_Coil2(1, 2, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, -8}}},  // no forward stroke
       {[] { return KOR_Coil3(4, 1, 1, 2, 26, 1, 1, 0); }, {{0, 0}, {4, 4}, {9, -1}, {16, 6}, {24, -2}, {26, 0}}},
       {[] { return KOR_Coil3(10, 1, -3, -3, 40, 1, 1, 0); }, {{0, 0}, {10, 10}, {17, 3}, {21, 7}, {22, 6}, {40, 6}}},
+      {[] { return KOR_Coil3(4, 0, 1, 2, 9, 1, 1, 0); }, {{0, 0}, {9, 0}}},
   };
   Start();
   SetRampTicks(4, 4);
@@ -264,8 +267,7 @@ TEST_F(Shapes, AreRefusedOrDiscardedWithoutALeak) {
   Start();
   for (const int result :
        {KOR_Coil(10, 0, 40, 1, 1, 0, 0), KOR_Coil(10, 1, 40, 1, 1, 3, 0), KOR_Coil2(6, 4, 0, 1, 40, 1, 1, 0),
-        KOR_Coil2(6, 4, 1, 0, 40, 1, 1, 0), KOR_Coil3(10, 0, 0, 0, 40, 1, 1, 0), KOR_PickPlace(-1, 1, 1, 1, 9, 0, 0),
-        KOR_PickPlace(1, 1, -1, 1, 9, 0, 0)}) {
+        KOR_Coil2(6, 4, 1, 0, 40, 1, 1, 0), KOR_PickPlace(-1, 1, 1, 1, 9, 0, 0), KOR_PickPlace(1, 1, -1, 1, 9, 0, 0)}) {
     EXPECT_EQ(result, KOR_ERR_ARGUMENT);
   }
   for (const auto discard : {KOR_ResetMotion, KOR_CloseSystem}) {

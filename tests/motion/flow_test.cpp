@@ -401,20 +401,28 @@ TEST_F(Flow, OfTwoPendingModeSwitchesTheLaterCounts) {
   }
 }
 
-TEST_F(Flow, OnlyTheHandwheelModeChangesThePulseStock) {
+// Constant velocity and threading keep one command in the FIFOs; the threshold from before comes back with the last.
+TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
   Start();
   KOR_SetMaxPulseStockNum(17);
-  for (const auto change :
-       {KOR_EnableThreading, KOR_EnableConstantVelocity, KOR_DisableThreading, KOR_DisableConstantVelocity}) {
+  const std::pair<int(MOVER_CALL*)(uint16_t), uint16_t> changes[] = {
+      {KOR_EnableThreading, 1},          {KOR_EnableConstantVelocity, 1}, {KOR_DisableThreading, 1},
+      {KOR_DisableConstantVelocity, 17}, {KOR_EnableAccDecAfterIPO, 17},  {KOR_DisableAccDecAfterIPO, 17}};
+  KOR_SetIncrease(0);
+  for (const auto& [change, threshold] : changes) {
     change(0);
     Step();
+    EXPECT_EQ(KOR_GetMaxPulseStockNum(), threshold);
+    KOR_LineX(20, 0);
+    Step(50);
+    uint16_t stock = 0;
+    EXPECT_EQ(KOR_GetCurPulseStockCount(&stock, 0, 0), KOR_OK);
+    EXPECT_EQ(stock, threshold);
+    EXPECT_EQ(VCARD_GetStock(0, 0), threshold);
+    RunToRest();
   }
-  KOR_LineX(100, 0);
-  Step(50);
-  uint16_t stock = 0;
-  EXPECT_EQ(KOR_GetCurPulseStockCount(&stock, 0, 0), KOR_OK);
-  EXPECT_EQ(stock, 17);
-  EXPECT_EQ(VCARD_GetStock(0, 0), 17);
+  ExpectPositionsTrue();
+  EXPECT_EQ(RefPos()[0], 120);
 }
 
 TEST_F(Flow, QueuedOutputsSwitchInTheirTurn) {
