@@ -705,7 +705,8 @@ MOVER_API double MOVER_CALL KOR_GetDryRunFeedSpeed(uint16_t group);
  * (at most 1024 ticks), which rounds corners. A switch takes effect when the group is idle or held. */
 MOVER_API int MOVER_CALL KOR_EnableAccDecAfterIPO(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableAccDecAfterIPO(uint16_t group);
-/* These two also cut the pulse stock to 1, until no group is left in either; then the stock is as it was before. */
+/* These two also cut the pulse stock to 1. Once no group is left in either, it is as it was before, or as
+ * KOR_SetMaxPulseStockNum set it meanwhile. */
 MOVER_API int MOVER_CALL KOR_EnableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);

@@ -94,7 +94,10 @@ int MOVER_CALL KOR_GetEncoderSpeed(double* speed, uint32_t axis, uint16_t group)
 
 int MOVER_CALL KOR_SetMaxPulseStockNum(int32_t count) {
   const SystemGuard guard;
-  return StoreMaxPulseStock(count);
+  const int32_t stored = StoreMaxPulseStock(count);
+  // It is also the threshold that the steady modes give back when they end.
+  if (std::optional<int32_t>& before = gOutputSettings.stockBeforeSteadyModes) before = stored;
+  return stored;
 }
 
 int MOVER_CALL KOR_GetMaxPulseStockNum() {

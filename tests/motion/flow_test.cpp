@@ -405,12 +405,19 @@ TEST_F(Flow, OfTwoPendingModeSwitchesTheLaterCounts) {
 TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
   Start();
   KOR_SetMaxPulseStockNum(17);
-  const std::pair<int(MOVER_CALL*)(uint16_t), uint16_t> changes[] = {
-      {KOR_EnableThreading, 1},          {KOR_EnableConstantVelocity, 1}, {KOR_DisableThreading, 1},
-      {KOR_DisableConstantVelocity, 17}, {KOR_EnableAccDecAfterIPO, 17},  {KOR_DisableAccDecAfterIPO, 17}};
+  const std::pair<std::function<int()>, uint16_t> changes[] = {
+      {[] { return KOR_EnableThreading(0); }, 1},
+      {[] { return KOR_EnableConstantVelocity(0); }, 1},
+      {[] { return KOR_DisableThreading(0); }, 1},
+      {[] { return KOR_SetMaxPulseStockNum(9); }, 9},  // what the caller sets comes back at the end too
+      {[] { return KOR_EnableThreading(0); }, 1},
+      {[] { return KOR_DisableConstantVelocity(0) | KOR_DisableThreading(0); }, 9},
+      {[] { return KOR_EnableAccDecAfterIPO(0); }, 9},
+      {[] { return KOR_DisableAccDecAfterIPO(0); }, 9},
+  };
   KOR_SetIncrease(0);
   for (const auto& [change, threshold] : changes) {
-    change(0);
+    change();
     Step();
     EXPECT_EQ(KOR_GetMaxPulseStockNum(), threshold);
     KOR_LineX(20, 0);
@@ -422,7 +429,7 @@ TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
     RunToRest();
   }
   ExpectPositionsTrue();
-  EXPECT_EQ(RefPos()[0], 120);
+  EXPECT_EQ(RefPos()[0], 160);
 }
 
 TEST_F(Flow, QueuedOutputsSwitchInTheirTurn) {
