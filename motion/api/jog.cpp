@@ -114,6 +114,7 @@ int MOVER_CALL KOR_AbortMpg(uint16_t group) {
   if (!IsGroupOpen(group)) return KOR_ERR_NO_GROUP;
   return ChangeGroup(group, [](Group g) {
     g.kernel.requests.abortAtRest = true;
+    g.hw.resyncMask = kAllSlots;  // taken once the group and its output stand
     PostMpgRequest(g, 0);
   });
 }
