@@ -280,8 +280,9 @@ typedef double(MOVER_CALL* _CUSTOM_INIT_PROC)(uint32_t group, uint32_t count, ui
 typedef int(MOVER_CALL* _CUSTOM_STEP_PROC)(uint32_t group, uint32_t count, uint32_t index,
                                            const _POSITION_RECORD* start, _POSITION_RECORD* position, double parameter,
                                            double total, double* offsets, void* userData);
-/* Called exactly once for an accepted command, however it ends; but not for the running one at a reset, nor when the
- * group is closed. A replace and a reset call it on their caller's thread. */
+/* Called exactly once for an accepted command, however it ends; but not at all for the commands that a reset or the
+ * closing of the group finds queued or running: free their data yourself then. A replace calls it on its caller's
+ * thread. */
 typedef void(MOVER_CALL* _CUSTOM_END_PROC)(uint32_t group, uint32_t index, void* userData);
 /* Asked at a corner whether the command may blend there; 0 makes the group stop at the corner. */
 typedef int(MOVER_CALL* _CUSTOM_BLEND_PROC)(uint32_t group, uint32_t index, void* userData);
@@ -555,7 +556,8 @@ MOVER_API int MOVER_CALL KOR_CircleYZ_V6(double cy, double cz, double u, double 
 MOVER_API int MOVER_CALL KOR_CircleZX_V6(double cz, double cx, double u, double v, double w, uint8_t direction,
                                          double ignored, uint16_t group);
 
-/* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. */
+/* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. A helix that
+ * cannot be built, such as one without a radius, is skipped without an error. */
 MOVER_API int MOVER_CALL KOR_HelTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, double pitch, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_HelicalXY_Z(double cx, double cy, double pitch, double angle, uint16_t group);
@@ -600,7 +602,8 @@ MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int3
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil2(double forward, double backward, double forwardSlope, double backwardSlope,
                                    double total, int32_t xFactor, int32_t uFactor, uint16_t group);
-/* With ends that move outward every two layers; the traverse stops when no width is left. Returns 1 when queued. */
+/* With ends that move outward every two layers; the traverse stops when no width is left, and stands still with a slope
+ * of 0. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil3(double width, double slope, double lowGrowth, double highGrowth, double total,
                                    int32_t xFactor, int32_t uFactor, uint16_t group);
 /* A gate in the x-z plane: by h1 towards negative z, round a corner of radius r1, across, round r2, and by h2 towards
@@ -679,7 +682,8 @@ MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
 /* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END. */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
-/* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. */
+/* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
+ * that it drops get no end call. */
 MOVER_API int MOVER_CALL KOR_ResetMotion(void);
 /* Scales the speed of all commands; percent > 0, and is returned. The running command follows unless mode is 0 or its
  * speed is fixed. A KOR_PtP move never does: the change reaches the next command. */
@@ -714,6 +718,8 @@ MOVER_API double MOVER_CALL KOR_GetDryRunFeedSpeed(uint16_t group);
  * (at most 1024 ticks), which rounds corners. A switch takes effect when the group is idle or held. */
 MOVER_API int MOVER_CALL KOR_EnableAccDecAfterIPO(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableAccDecAfterIPO(uint16_t group);
+/* These two also cut the pulse stock to 1. Once no group is left in either, it is as it was before, or as
+ * KOR_SetMaxPulseStockNum set it meanwhile. */
 MOVER_API int MOVER_CALL KOR_EnableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);

@@ -113,7 +113,8 @@ int MOVER_CALL KOR_AbortMpg(uint16_t group) {
   const SystemGuard guard;
   if (!IsGroupOpen(group)) return KOR_ERR_NO_GROUP;
   return ChangeGroup(group, [](Group g) {
-    if (g.kernel.handwheel || IsMpgModeWanted(g.kernel)) g.kernel.requests.abortAtRest = true;
+    g.kernel.requests.abortAtRest = true;
+    g.hw.resyncMask = kAllSlots;  // taken once the group and its output stand
     PostMpgRequest(g, 0);
   });
 }

@@ -144,7 +144,7 @@ int MOVER_CALL KOR_SetTrackErrorLimit(double limit, uint8_t axis, uint16_t group
 
 int MOVER_CALL KOR_GetTrackErrorLimit(double* limit, uint8_t axis, uint16_t group) {
   return WithSlot(group, axis, [&](Group, const Slot& slot) {
-    if (!limit) return KOR_ERR_ARGUMENT;
+    if (!limit) return KOR_ERR_NO_GROUP;
     *limit = FromLimit(slot, slot.trackErrorLimit);
     return KOR_OK;
   });

@@ -94,7 +94,10 @@ int MOVER_CALL KOR_GetEncoderSpeed(double* speed, uint32_t axis, uint16_t group)
 
 int MOVER_CALL KOR_SetMaxPulseStockNum(int32_t count) {
   const SystemGuard guard;
-  return StoreMaxPulseStock(count);
+  const int32_t stored = StoreMaxPulseStock(count);
+  // It is also the threshold that the steady modes give back when they end.
+  if (std::optional<int32_t>& before = gOutputSettings.stockBeforeSteadyModes) before = stored;
+  return stored;
 }
 
 int MOVER_CALL KOR_GetMaxPulseStockNum() {
@@ -104,7 +107,9 @@ int MOVER_CALL KOR_GetMaxPulseStockNum() {
 
 int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint16_t card) {
   return WhenRunning([&] {
-    if (!count || !IsChannelOfOpenCard(channel, card)) return KOR_ERR_ARGUMENT;
+    if (!count || card >= kCards || channel >= kChannels) return KOR_ERR_ARGUMENT;
+    if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
+    if (channel >= GetCardChannelCount(card)) return KOR_ERR_ARGUMENT;
     *count = gOutputs[card][channel].stock;
     return KOR_OK;
   });

@@ -125,7 +125,7 @@ int ResetMotion(bool applyParams) {
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     ProfileOf(*hw).nextIndex = 0;
     FlushGroupOutput(*hw, kAllSlots);
-    KernelOf(*hw).DrainCommandQueue();
+    KernelOf(*hw).DiscardQueue();
   }
   const bool applied = !applyParams || ApplyAxisParams();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) BindGroupChannels(*hw);

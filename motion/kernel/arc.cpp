@@ -38,10 +38,10 @@ Geometry BuildArcThetaGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment) {
   return BuildRisingGeometry(group, segment, segment.command.growth);
 }
 
-constexpr PathKind CircularPath(decltype(PathKind::build) build) {
+constexpr PathKind CircularPath(decltype(PathKind::build) build, KernelError failure) {
   return {.space = Space::kProgram,
           .straight = false,
-          .failure = kGeometryFailed,
+          .failure = failure,
           .build = build,
           .feed = ScaledFeed,
           .pointAt = CircularPointAt};
@@ -49,8 +49,9 @@ constexpr PathKind CircularPath(decltype(PathKind::build) build) {
 
 }  // namespace
 
-const PathKind kArcPath = CircularPath(BuildArcGeometry);
-const PathKind kHelicalPath = CircularPath(BuildHelixGeometry);
-const PathKind kArcThetaPath = CircularPath(BuildArcThetaGeometry);
+// A helix or a spiral that cannot be built, such as one of no radius or of pitch 0 in the offset form, is skipped.
+const PathKind kArcPath = CircularPath(BuildArcGeometry, kGeometryFailed);
+const PathKind kHelicalPath = CircularPath(BuildHelixGeometry, kNoKernelError);
+const PathKind kArcThetaPath = CircularPath(BuildArcThetaGeometry, kNoKernelError);
 
 }  // namespace motion

@@ -32,6 +32,10 @@ const _SEGMENT_RECORD& MovingSegment(const CMotionGroup& group) {
   return group.handwheel ? group.handwheel->line : group.segment;
 }
 
+void FreeLibraryBlock(const CMotionGroup& group, const _COMMAND_RECORD& command) {
+  if (command.flags & CMDF_LIBRARY_DATA) CallEndProcedure(group, command);
+}
+
 }  // namespace
 
 void CMotionGroup::Clear() {
@@ -78,12 +82,13 @@ void CMotionGroup::DrainCommandQueue() {
   while (!queue.IsEmpty()) DropOldestCommand();
 }
 
+void CMotionGroup::DiscardQueue() {
+  for (; !queue.IsEmpty(); queue.DropOldest()) FreeLibraryBlock(*this, queue.Oldest());
+}
+
 void CMotionGroup::DiscardCommands() {
-  const auto freeBlock = [this](const _COMMAND_RECORD& record) {
-    if (record.flags & CMDF_LIBRARY_DATA) CallEndProcedure(*this, record);
-  };
-  if (std::exchange(endCallDue, false)) freeBlock(command);
-  for (; !queue.IsEmpty(); queue.DropOldest()) freeBlock(queue.Oldest());
+  if (std::exchange(endCallDue, false)) FreeLibraryBlock(*this, command);
+  DiscardQueue();
 }
 
 bool CMotionGroup::GetCommandInfo(_COMMAND_INFO& info) const {
@@ -147,11 +152,16 @@ void PublishAxisPositions(CMotionGroup& group) {
 }
 
 void DefineAxisPosition(CMotionGroup& group, int slot, double value) {
+  const _POSITION_RECORD old = group.position;
   group.position.axis[slot] = value;
-  // The axis is there whatever the transform says, so a failure does not take the value back.
-  if (!ApplyForwardTransform(group, group.position)) group.error = kForwardTransformFailed;
+  if (!ApplyForwardTransform(group, group.position)) {
+    group.position = old;
+    group.error = kForwardTransformFailed;
+    // The card may already stand at the new value. Until the kernel can take it over, nothing must start from the old.
+    if (value != old.axis[slot]) group.hw.resyncMask |= SlotBit(slot);
+  }
   group.last = group.position;
-  SetInPosTarget(group.hw.slots[slot], value);
+  SetInPosTarget(group.hw.slots[slot], group.position.axis[slot]);
 }
 
 }  // namespace motion

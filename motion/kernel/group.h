@@ -105,6 +105,8 @@ struct CMotionGroup : GroupCourse {
   void DropOldestCommand();
   void DropNewestCommand();
   void DrainCommandQueue();
+  // Empties the queue as a reset does: only the library's own blocks are freed, no caller's end procedure runs.
+  void DiscardQueue();
 
   bool GetCommandInfo(_COMMAND_INFO& info) const;
   // Planned speeds over the last step, in units/s.
@@ -115,7 +117,7 @@ struct CMotionGroup : GroupCourse {
   void ShortenDeceleration(double ms);
 
  private:
-  // Without calling the callers' end procedures.
+  // The running command too.
   void DiscardCommands();
 };
 
@@ -128,7 +130,8 @@ void AbortGroupMotion(CMotionGroup& group);
 // The present position becomes the target of the in-position check.
 void PublishAxisPositions(CMotionGroup& group);
 
-// Gives a slot of a group at rest a new axis coordinate.
+// Gives a slot of a group at rest a new axis coordinate. Where the forward transform fails, the group keeps its old
+// position, raises kForwardTransformFailed, and reads the slot back from its card before it may start anything.
 void DefineAxisPosition(CMotionGroup& group, int slot, double value);
 
 }  // namespace motion

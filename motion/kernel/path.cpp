@@ -59,8 +59,10 @@ Geometry BuildSegment(CMotionGroup& group, const PathKind& kind) {
 bool StartSegment(CMotionGroup& group, const PathKind& kind) {
   if (!PrepareSmoothing(group, group.command.accTicks)) return false;
   const Geometry geometry = BuildSegment(group, kind);
-  if (geometry == Geometry::kInvalid) Fail(group);
-  if (geometry == Geometry::kEmpty) group.FinishCommand();
+  if (geometry == Geometry::kInvalid && kind.failure != kNoKernelError)
+    Fail(group);
+  else if (geometry != Geometry::kBuilt)
+    group.FinishCommand();  // nothing to travel, or a kind that skips bad shapes
   if (geometry != Geometry::kBuilt) return false;
 
   _SEGMENT_RECORD& segment = group.segment;

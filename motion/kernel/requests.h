@@ -29,7 +29,7 @@ struct _IMMEDIATE_REQUEST {
   double value = 0;       // the rate, the ratio, the spindle factor or the handwheel's speed
   uint32_t argument = 0;  // the override's mode, the reference slot, the spindle feed mode or the handwheel's axes
   int32_t accTicks = 0, decTicks = 0;  // of the handwheel
-  int32_t stockThreshold = 0;          // of a mode switch; 0 leaves it
+  int32_t stockThreshold = 0;          // of a mode switch other than the ramps after interpolation; at least 1
 };
 
 class RequestSlots {

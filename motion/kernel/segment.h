@@ -58,7 +58,7 @@ enum class Geometry { kBuilt, kEmpty, kInvalid };
 struct PathKind {
   Space space;
   bool straight;        // it can be built anew from wherever the group stands
-  KernelError failure;  // for an invalid geometry, or a point that cannot be had
+  KernelError failure;  // for an invalid geometry, or a point that cannot be had; without one, the command is skipped
 
   // From the segment's command and start: its shape, its length and the command's absolute targets.
   Geometry (*build)(CMotionGroup& group, _SEGMENT_RECORD& segment);

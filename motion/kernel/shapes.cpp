@@ -19,7 +19,8 @@ void Winding::Place(double traverse, double u, double* offsets) const {
 }
 
 std::optional<Coil> Coil::Make(Winding winding, double width, double slope, uint32_t endForm) {
-  if (slope == 0 || endForm > KOR_COIL_END_AT_WIDTH) return {};
+  // With no width a slope of 0 is as good as any: the traverse stands still.
+  if ((slope == 0 && width > 0) || endForm > KOR_COIL_END_AT_WIDTH) return {};
   Coil coil = {winding, 0, slope, 1, 0, 0, 0, endForm};
   if (slope >= width) return coil;
   coil.width = width;
@@ -74,8 +75,8 @@ double Coil2::EvalCoil2Point(double u) const {
   return (forward - backward) * cycles + out * forward - back * backward;
 }
 
+// A slope of 0 leaves the traverse standing at its start.
 std::optional<Coil3> Coil3::Make(Winding winding, double width, double slope, double lowGrowth, double highGrowth) {
-  if (slope == 0) return {};
   return Coil3{winding, slope >= width ? 0 : width, std::abs(slope), lowGrowth, highGrowth};
 }
 

@@ -44,8 +44,9 @@ inline constexpr int32_t kMostStockThreshold = 63;
 
 // Written by the exports and by the kernel's mode switches; guarded by the system lock.
 struct OutputSettings {
-  int32_t stockThreshold = kCardStockThreshold;  // nothing is sent while the FIFO holds this many commands
-  std::optional<uint32_t> limitSwitchCheck;      // KOR_LIMIT
+  int32_t stockThreshold = kCardStockThreshold;   // nothing is sent while the FIFO holds this many commands
+  std::optional<uint32_t> limitSwitchCheck;       // KOR_LIMIT
+  std::optional<int32_t> stockBeforeSteadyModes;  // while a group runs at constant velocity or threads
 };
 
 inline constinit PerChannel<ChannelOutput> gOutputs{};

@@ -108,22 +108,31 @@ TEST_F(Arc, WithoutAnAngleOrANormalNothingIsQueued) {
   EXPECT_EQ(KOR_LineX(2, 0), 1);
 }
 
-TEST_F(Arc, AGeometryWithoutANumberIsAnError) {
-  const std::function<int()> commands[] = {
-      [] { return KOR_ArcXY(1, 1, 2, 2, 0); },
-      [] { return KOR_ArcXY(1, 1, 0, 0, 0); },
-      [] { return KOR_CircleXY(0, 0, 1, 0); },
-      [] { return KOR_ArcTheta(0, 0, 5, 0, 0, 0, 0, 0, 1, 90, 0, kXyz); },  // the centre lies on the axis
-      [] { return KOR_HelicalXY_Z(0, 0, 1, 90, 0); },
-      [] { return KOR_HelicaXY_Z(1, 0, 5, 0, 1, 0); },  // no pitch
+// An arc is an error, which drops the line after it; a helix is skipped, and the line runs.
+TEST_F(Arc, AGeometryWithoutANumberIsAnErrorButAHelixIsSkipped) {
+  const struct {
+    std::function<int()> queue;
+    bool skipped;
+  } commands[] = {
+      {[] { return KOR_ArcXY(1, 1, 2, 2, 0); }, false},
+      {[] { return KOR_ArcXY(1, 1, 0, 0, 0); }, false},
+      {[] { return KOR_CircleXY(0, 0, 1, 0); }, false},
+      {[] { return KOR_ArcTheta(0, 0, 5, 0, 0, 0, 0, 0, 1, 90, 0, kXyz); }, false},  // the centre lies on the axis
+      {[] { return KOR_HelicalXY_Z(0, 0, 1, 90, 0); }, true},
+      {[] { return KOR_HelicaXY_Z(1, 0, 5, 0, 1, 0); }, true},  // no pitch
+      {[] { return KOR_HelicaXY_Z(0, 0, 5, 2, 1, 0); }, true},
   };
   Start();
-  for (const auto& queue : commands) {
-    SCOPED_TRACE(&queue - commands);
-    EXPECT_GE(queue(), 0);
-    KOR_LineX(1, 0);
-    EXPECT_EQ(RunToStop().Ticks(), 0);
-    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_GEOMETRY);
+  for (const auto& command : commands) {
+    SCOPED_TRACE(&command - commands);
+    const bool skipped = command.skipped;
+    StandAt();
+    EXPECT_GE(command.queue(), 0);
+    KOR_LineU(1, 0);
+    const Trace trace = RunToStop();
+    EXPECT_EQ(KOR_GetErrorCode(0), skipped ? 0 : KOR_FAULT_GEOMETRY);
+    EXPECT_THAT(trace, EndsAt({0, 0, 0, skipped ? 1.0 : 0.0}));
+    EXPECT_EQ(trace.Most([](const Point& p) { return std::abs(p[0]) + std::abs(p[1]) + std::abs(p[2]); }), 0);
     KOR_ClearError(0);
   }
 }

@@ -123,6 +123,41 @@ TEST_F(CustomPath, HasExactlyOneEndCall) {
   EXPECT_THAT(closed, WasCalled(1, 0));
 }
 
+// The caller frees its data after a reset, so the library must not call for that as well.
+TEST_F(CustomPath, AResetCallsNoEndProcedure) {
+  Start();
+  Bow running, queued;
+  running.Queue();
+  queued.Queue();
+  StepUntil([&] { return running.inits == 1; });
+  EXPECT_EQ(WhileTicking(KOR_ResetMotion), KOR_OK);
+  RunToStop();
+  EXPECT_THAT(running, WasCalled(1, 0));
+  EXPECT_THAT(queued, WasCalled(0, 0));
+}
+
+// The next path accelerates in its own time a, held within 2/3 and 3/2 of the deceleration d before it and made even
+// with it, so that the corner curve stays inside the corner. The blend, in which both x and y move, lasts (d + a) / 2;
+// x comes to rest at the corner, so its last few ticks there lie within a pulse of it.
+TEST_F(CustomPath, BlendsIntoARampNearTheDeceleration) {
+  Start();
+  KOR_EnableBlend(0);
+  for (const auto& [deceleration, acceleration, used] : {std::array{20, 80, 30}, {60, 10, 40}, {20, 25, 26}}) {
+    SCOPED_TRACE(acceleration);
+    StandAt();
+    Bow first{.length = 40}, second{.axis = 1, .length = 40};
+    SetRampTicks(deceleration, deceleration);
+    first.QueueEx();
+    SetRampTicks(acceleration, kRampTicks);
+    second.QueueEx();
+    const Trace trace = RunToStop();
+    const Trace blend = trace.Where([](const Point& p) { return p[0] != 40 && p[1] != 0; });
+    EXPECT_NEAR(static_cast<double>(blend.size()), (deceleration + used) / 2, 4);
+    EXPECT_LE(trace.Most(0), 40);
+    EXPECT_THAT(trace, EndsAt({40, 40}));
+  }
+}
+
 TEST_F(CustomPath, BlendsFromAnotherOrFromASynchronisedMoveIfBothAgree) {
   Start();
   KOR_EnableBlend(0);
@@ -177,11 +212,14 @@ TEST_F(Shapes, WindingsTraverseBetweenTheirTurningPoints) {
       {[] { return KOR_Coil(10, 1, 4, 1, 1, 2, 0); }, {{0, 0}, {4, 10}}},
       {[] { return KOR_Coil(0.3, 0.1, 9, 1, 1, 2, 0); }, {{0, 0}, {3, 0.3}, {6, 0}, {9, 0.3}}},
       {[] { return KOR_Coil(1, 1, 9, 1, 1, 0, 0); }, {{0, 0}, {9, 0}}},
+      {[] { return KOR_Coil(0, 0, 9, 1, 1, 0, 0); }, {{0, 0}, {9, 0}}},  // no width, so no slope is needed
+      {[] { return KOR_Coil(-2, 0, 9, 1, 1, 1, 0); }, {{0, 0}, {9, 0}}},
       {[] { return KOR_Coil2(6, 4, 1, 2, 19, 1, 1, 0); }, {{0, 0}, {6, 6}, {8, 2}, {14, 8}, {16, 4}, {19, 7}}},
       {[] { return KOR_Coil2(1, 0, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},
       {[] { return KOR_Coil2(1, 2, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, -8}}},  // no forward stroke
       {[] { return KOR_Coil3(4, 1, 1, 2, 26, 1, 1, 0); }, {{0, 0}, {4, 4}, {9, -1}, {16, 6}, {24, -2}, {26, 0}}},
       {[] { return KOR_Coil3(10, 1, -3, -3, 40, 1, 1, 0); }, {{0, 0}, {10, 10}, {17, 3}, {21, 7}, {22, 6}, {40, 6}}},
+      {[] { return KOR_Coil3(4, 0, 1, 2, 9, 1, 1, 0); }, {{0, 0}, {9, 0}}},
   };
   Start();
   SetRampTicks(4, 4);
@@ -229,8 +267,7 @@ TEST_F(Shapes, AreRefusedOrDiscardedWithoutALeak) {
   Start();
   for (const int result :
        {KOR_Coil(10, 0, 40, 1, 1, 0, 0), KOR_Coil(10, 1, 40, 1, 1, 3, 0), KOR_Coil2(6, 4, 0, 1, 40, 1, 1, 0),
-        KOR_Coil2(6, 4, 1, 0, 40, 1, 1, 0), KOR_Coil3(10, 0, 0, 0, 40, 1, 1, 0), KOR_PickPlace(-1, 1, 1, 1, 9, 0, 0),
-        KOR_PickPlace(1, 1, -1, 1, 9, 0, 0)}) {
+        KOR_Coil2(6, 4, 1, 0, 40, 1, 1, 0), KOR_PickPlace(-1, 1, 1, 1, 9, 0, 0), KOR_PickPlace(1, 1, -1, 1, 9, 0, 0)}) {
     EXPECT_EQ(result, KOR_ERR_ARGUMENT);
   }
   for (const auto discard : {KOR_ResetMotion, KOR_CloseSystem}) {
@@ -299,6 +336,30 @@ TEST_F(Transforms, AFailureStopsTheGroupAtItsLastPoint) {
     EXPECT_LE(back.Kick(), 10);
     EXPECT_THAT(back, EndsAt({}));
   }
+}
+
+// The card already counts from the new position, so the group must not plan from the old one.
+TEST_F(Transforms, APositionThatTheForwardTransformRefusesIsNotTakenOver) {
+  Belts::Install();
+  Start();
+  KOR_LineX(10, 0);  // both belts to 10
+  RunToStop();
+  EXPECT_EQ(KOR_DefinePos(0, 60, 0), KOR_OK);
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_FORWARD_TRANSFORM);
+  KOR_ClearError(0);
+  Step(2);
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_FORWARD_TRANSFORM) << "until the transform takes the card's position";
+  EXPECT_EQ(KOR_LineX(20, 0), KOR_ERR_FAILED);
+  EXPECT_EQ(RunToStop().Ticks(), 0);
+
+  EXPECT_EQ(KOR_DefinePos(0, 30, 0), KOR_OK);  // x 20, y 10
+  Step(2);
+  KOR_ClearError(0);
+  EXPECT_GE(KOR_Line(25, 10, 0, 0, 0, 0, 0, KOR_AXIS_X | KOR_AXIS_Y), 0);
+  const Trace trace = RunToStop();
+  EXPECT_LE(trace.Kick(), kRampKick);
+  EXPECT_THAT(trace, EndsAt({15, 15}));
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
 }
 
 TEST_F(Transforms, ACutSynchronisedMoveEndsInAxisCoordinates) {

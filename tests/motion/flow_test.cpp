@@ -445,20 +445,35 @@ TEST_F(Flow, OfTwoPendingModeSwitchesTheLaterCounts) {
   }
 }
 
-TEST_F(Flow, OnlyTheHandwheelModeChangesThePulseStock) {
+// Constant velocity and threading keep one command in the FIFOs; the threshold from before comes back with the last.
+TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
   Start();
   KOR_SetMaxPulseStockNum(17);
-  for (const auto change :
-       {KOR_EnableThreading, KOR_EnableConstantVelocity, KOR_DisableThreading, KOR_DisableConstantVelocity}) {
-    change(0);
+  const std::pair<std::function<int()>, uint16_t> changes[] = {
+      {[] { return KOR_EnableThreading(0); }, 1},
+      {[] { return KOR_EnableConstantVelocity(0); }, 1},
+      {[] { return KOR_DisableThreading(0); }, 1},
+      {[] { return KOR_SetMaxPulseStockNum(9); }, 9},  // what the caller sets comes back at the end too
+      {[] { return KOR_EnableThreading(0); }, 1},
+      {[] { return KOR_DisableConstantVelocity(0) | KOR_DisableThreading(0); }, 9},
+      {[] { return KOR_EnableAccDecAfterIPO(0); }, 9},
+      {[] { return KOR_DisableAccDecAfterIPO(0); }, 9},
+  };
+  KOR_SetIncrease(0);
+  for (const auto& [change, threshold] : changes) {
+    change();
     Step();
+    EXPECT_EQ(KOR_GetMaxPulseStockNum(), threshold);
+    KOR_LineX(20, 0);
+    Step(50);
+    uint16_t stock = 0;
+    EXPECT_EQ(KOR_GetCurPulseStockCount(&stock, 0, 0), KOR_OK);
+    EXPECT_EQ(stock, threshold);
+    EXPECT_EQ(VCARD_GetStock(0, 0), threshold);
+    RunToRest();
   }
-  KOR_LineX(100, 0);
-  Step(50);
-  uint16_t stock = 0;
-  EXPECT_EQ(KOR_GetCurPulseStockCount(&stock, 0, 0), KOR_OK);
-  EXPECT_EQ(stock, 17);
-  EXPECT_EQ(VCARD_GetStock(0, 0), 17);
+  ExpectPositionsTrue();
+  EXPECT_EQ(RefPos()[0], 160);
 }
 
 TEST_F(Flow, QueuedOutputsSwitchInTheirTurn) {

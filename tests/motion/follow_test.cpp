@@ -118,6 +118,23 @@ TEST_F(Handwheel, ARequestOutsideItsModeDisturbsNothing) {
   EXPECT_THAT(trace, EndsAt({30}));
 }
 
+TEST_F(Handwheel, ItsAbortDropsAHeldCommandAlsoOutsideItsMode) {
+  Start();
+  KOR_LineX(30, 0);
+  KOR_LineY(30, 0);
+  HoldAfter(50);
+  const Point heldAt = TakeTrace().back();
+  EXPECT_EQ(KOR_AbortMpg(0), 0);
+  RunToStop();
+  KOR_ContiMotion(0);
+  Step(100);
+  const Trace trace = RunToStop();
+  EXPECT_EQ(trace.Ticks(), 0);
+  EXPECT_THAT(trace, EndsAt(heldAt));
+  EXPECT_GT(heldAt[0], 0);
+  EXPECT_LT(heldAt[0], 30);
+}
+
 TEST_F(Handwheel, AHeldCommandGoesOnFromWhereTheWheelLeftTheGroup) {
   const struct {
     std::function<int()> queue;

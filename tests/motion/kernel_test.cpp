@@ -76,9 +76,12 @@ TEST_F(Spiral, GrowsAndRisesWithItsAngleThroughAHoldAndANewSpeed) {
   }
 
   StandAt();
-  QueueSpiral(2, -6, 0);  // through the centre
-  EXPECT_EQ(RunToStop().Ticks(), 0);
-  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_GEOMETRY);
+  QueueSpiral(2, -6, 0);  // through the centre, so it is skipped
+  KOR_LineV(1, 0);
+  const Trace skipped = RunToStop();
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_THAT(skipped, EndsAt({0, 0, 0, 0, 1}));
+  EXPECT_EQ(skipped.Most([](const Point& p) { return std::abs(p[0]) + std::abs(p[1]) + std::abs(p[3]); }), 0);
 }
 
 TEST_F(Supervision, ARefusedTickStopsASynchronisedMove) {

@@ -218,11 +218,12 @@ TEST_F(Settings, ValuesByAxis) {
   KOR_SetTrackErrorLimit(-0.25, 2, 0);
   KOR_GetTrackErrorLimit(&limit, 2, 0);
   EXPECT_EQ(limit, 0.25);
+  EXPECT_EQ(KOR_GetTrackErrorLimit(nullptr, 2, 0), KOR_ERR_NO_GROUP);
 }
 
 TEST_F(Settings, ResultsThatAreNotPlainSuccess) {
   Start();
-  uint16_t active = 0;
+  uint16_t active = 0, stock = 0;
   const std::pair<double, double> results[] = {
       {KOR_SetUnit(1, 0), 1},
       {KOR_SetUnit(2, 0), KOR_ERR_ARGUMENT},
@@ -237,6 +238,9 @@ TEST_F(Settings, ResultsThatAreNotPlainSuccess) {
       {KOR_SetInitSpeed(40, 0), 30},
       {KOR_SetMaxPulseStockNum(0), 1},
       {KOR_SetMaxPulseStockNum(100), 63},
+      {KOR_GetCurPulseStockCount(&stock, 0, 1), KOR_ERR_NOT_RUNNING},  // a card that is not open
+      {KOR_GetCurPulseStockCount(&stock, 6, 0), KOR_ERR_ARGUMENT},
+      {KOR_GetCurPulseStockCount(&stock, 0, 12), KOR_ERR_ARGUMENT},
       {KOR_SetCmdQueueSize(10, 0), KOR_ERR_FAILED},
       {KOR_SetCmdQueueSize(0, 0), KOR_ERR_NO_GROUP},
       {KOR_SetInPosMode(4, 0), KOR_ERR_ARGUMENT},

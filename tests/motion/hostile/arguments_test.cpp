@@ -34,6 +34,9 @@ bool MayIgnoreIndex(const Export& target) {
          target.Is("KOR_GetPtPDecTime") || target.Is("KOR_SetSpeedRefSpindle");
 }
 
+// This one answers a null pointer as it answers an axis that is not there.
+bool RefusesNullAsNoAxis(const Export& target) { return target.Is("KOR_GetTrackErrorLimit"); }
+
 void ExpectBadInputRefused(bool running) {
   auto before = TakeSnapshot();
   for (const Export& target : AllExports()) {
@@ -44,7 +47,8 @@ void ExpectBadInputRefused(bool running) {
         EXPECT_TRUE(result < 0 || MayIgnoreIndex(target)) << trial.label << " gave " << result;
       } else {
         EXPECT_TRUE(result == +KOR_ERR_ARGUMENT || (!running && result == +KOR_ERR_NOT_RUNNING) ||
-                    (running && target.Is("KOR_Init") && result == +KOR_ERR_FAILED))
+                    (running && target.Is("KOR_Init") && result == +KOR_ERR_FAILED) ||
+                    (running && RefusesNullAsNoAxis(target) && result == +KOR_ERR_NO_GROUP))
             << trial.label << " gave " << result;
       }
     }

@@ -42,6 +42,7 @@ class Trial {
   void CheckStep();
   void Disturb();
   void Stop();
+  void NoteResetAway();
   void TakeHandwheel(int status);
   void ReleaseHandwheel();
   void CheckRest();
@@ -66,7 +67,7 @@ class Trial {
   bool anchorDue_ = false;
   int wheelTicksLeft_ = 0;
   double override_ = 1, ratio_ = 1, mostFactor_ = 1;
-  int resets_ = 0;
+  std::vector<bool> resetAway_;  // for each custom path: a reset dropped it before its end, so it has no end call
   Pulses origin_{}, last_{}, lastStep_{};
   std::atomic<bool> done_ = false;
 };
@@ -135,12 +136,13 @@ int Trial::Run() {
   KOR_SetCycleInterruptRoutine(nullptr);
   KOR_CloseSystem();
 
-  int missed = 0;
-  for (const CustomPath& path : program_.CustomPaths()) {
-    Require(path.endCalls <= 1, "an end procedure ran twice");
-    missed += path.endCalls == 0;
+  const std::deque<CustomPath>& paths = program_.CustomPaths();
+  for (size_t path = 0; path < paths.size(); ++path) {
+    const bool resetAway = path < resetAway_.size() && resetAway_[path];
+    Require(paths[path].endCalls <= 1, "an end procedure ran twice");
+    Require(paths[path].endCalls == 0 || !resetAway, "an end procedure ran after a reset");
+    Require(paths[path].endCalls == 1 || resetAway, "an end procedure did not run");
   }
-  Require(missed <= resets_, "an end procedure did not run");  // a reset leaves out the running command's
   Require(VCARD_GetRefusedCommands(0, 0) == 0, "a FIFO overflowed");
   return ticks_;
 }
@@ -192,10 +194,17 @@ void Trial::Stop() {
     default:
       origin_ = Motors();
       Require(KOR_ResetMotion() == KOR_OK, "reset");
+      NoteResetAway();
       if (wheelTicksLeft_ == 0) program_.RestartAt({});
       override_ = ratio_ = 1;
-      ++resets_;
   }
+}
+
+// A reset drops the running and the queued commands without their end calls.
+void Trial::NoteResetAway() {
+  const std::deque<CustomPath>& paths = program_.CustomPaths();
+  resetAway_.resize(paths.size());
+  for (size_t path = 0; path < paths.size(); ++path) resetAway_[path] = resetAway_[path] || paths[path].endCalls == 0;
 }
 
 // Only with nothing queued and no line held: from elsewhere those would be other paths, of unknown speed.
