@@ -1,4 +1,6 @@
 // The getters against a machine that moves: what each makes of the words that it reads.
+#include <functional>
+
 #include "tests/driver/fixture.h"
 
 namespace {
@@ -141,7 +143,7 @@ TEST_F(AxisSignals, OfAFourAxisCard) {
 TEST_F(Modules, OnAFreshCardOnlyTheLineSwitchedComesOn) {
   const struct {
     int axes;
-    int(CHIPWAY_CALL* action)(uint16_t card);
+    std::function<int(uint16_t card)> action;  // a plain lambda has no stdcall form
     int line;
   } cases[] = {
       {4, [](uint16_t card) { return VARNO_LIO_ServoOn(0, card); }, 16},
