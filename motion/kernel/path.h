@@ -20,6 +20,9 @@ double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 // In ms; none when the ramps come after interpolation.
 double FirstRampTime(const CMotionGroup& group, int32_t accTicks);
 
+// The ramp times of a plan, in ms; none when the ramps come after interpolation.
+Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, int32_t accTicks);
+
 // Plans what is left of a machine's length, from `startSpeed`. When the ramps come after interpolation the plan has
 // none, but still waits out the deceleration time at its end.
 void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,

@@ -225,6 +225,7 @@ constexpr int (*kLongMoves[])() = {
     [] { return KOR_LineX(100, 0); },
     [] { return KOR_SyncPtP(100, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); },
     [] { return KOR_ArcXY(50, 1, 100, 0, 0); },
+    [] { return KOR_PtPX(100, 0); },
 };
 
 double SpeedAround(const Trace& trace, double x) {
@@ -260,7 +261,6 @@ TEST_F(Replanning, SomeChangesReachOnlyTheNextCommand) {
     double speed;
   } cases[] = {
       {"mode 0", kLongMoves[0], [] { KOR_OverrideSpeedEx(50, 0, 0); }, 50},
-      {"point to point", [] { return KOR_PtPX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
       {"fixed", [] { return KOR_FixSpeed(1, 0), KOR_LineX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
       {"fixed, by the ratio", kLongMoves[0], [] { KOR_ChangeSpeedRate(50, 0); }, 25},
   };

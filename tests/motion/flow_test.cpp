@@ -451,8 +451,8 @@ TEST_F(Flow, OneProgramGivesTheseMotorPositions) {
   const std::pair<std::function<void()>, Pulses> stages[] = {
       {[] {}, {9303, 2321, 1393}},                                  // in the blend
       {[] { KOR_OverrideSpeed(130, 0); }, {12'480, 10'063, 1500}},  // on the arc
-      {[] { KOR_HoldMotion(0, 0); }, {6376, 13'934, 650}},          // on the helix, at 102 degrees
-      {[] {}, {4992, 8770, -400}},                                  // and at 228
+      {[] { KOR_HoldMotion(0, 0); }, {6072, 13'853, 600}},          // on the helix, at 108 degrees
+      {[] {}, {5236, 8572, -450}},                                  // and at 234
       {[] { KOR_ContiMotion(0); }, {109, 927, 0, 1234, -6000, 3000}},
       {[] { StepToStop(); }, {0, 0, 0, 1234, -6000, 3000}},
   };
