@@ -155,10 +155,6 @@ double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
   return std::min(group.speedRatio * (group.overrideRate * segment.command.speed), group.feedLimit);
 }
 
-double FirstRampTime(const CMotionGroup& group, int32_t accTicks) {
-  return group.HasRampsAfterIpo() ? 0 : accTicks * GetCyclePeriod();
-}
-
 Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, int32_t accTicks) {
   const double period = GetCyclePeriod();
   return group.HasRampsAfterIpo() ? Ramps{} : Ramps{accTicks * period, command.decTicks * period};
@@ -175,7 +171,8 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
 }
 
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
-  startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, FirstRampTime(group, accTicks));
+  const double rampTime = PlannedRamps(group, segment.command, accTicks).acceleration;
+  startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, rampTime);
   PlanMotion(group, segment.motion, segment.command, startSpeed, segment.kind->feed(group, segment), accTicks);
 }
 

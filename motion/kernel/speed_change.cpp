@@ -8,10 +8,11 @@ namespace motion {
 namespace {
 
 // Ramps one phase machine from its present speed to the new feed. A rest too short to ramp from the present speed to
-// the lower of the two and from there to rest keeps its plan, which already runs no slower than the present speed
-// until the end: a plan fitted to it would crawl. The final deceleration keeps its plan too.
+// the lower of the two and from there to rest keeps its plan, which runs on at its speed, or towards the speed that it
+// was given before, until its final deceleration: a plan fitted to that rest would crawl. The final deceleration keeps
+// its plan too.
 void Replan(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double feed) {
-  if (motion.phase == PHASE_DECEL || motion.phase == PHASE_AXIS_DONE) return;
+  if (motion.phase == PHASE_DECEL || motion.phase == PHASE_AXIS_DONE || motion.Remaining() < kNegligible) return;
   const Ramps ramps = PlannedRamps(group, command, command.accTicks);
   if (!HasRoomFor(motion.Remaining(), motion.speed, std::min(motion.speed, feed), ramps)) return;
   PlanMotion(group, motion, command, motion.speed, feed, command.accTicks);
