@@ -17,10 +17,10 @@ class Running : public Machine {
   // The most by which the ramps change the step of a motor from one tick to the next, at `speed` on a path of
   // `radius`; a dead stop or a jump changes it by more. An S ramp of kRampTicks to or from that speed is 1.5 times as
   // steep in its middle as its mean, speed / (kRampTicks T), and the path's curve adds speed^2 / radius. In a tick T
-  // that acceleration changes the step by itself times T^2. The step is a difference of positions cut to whole pulses,
-  // so its change lies less than 2 pulses from the true one.
+  // that acceleration changes the step by itself times T^2. The step is a difference of positions cut to whole pulses
+  // toward zero, so its change lies less than 2 pulses from the true one, or 3 where the axis passes zero.
   static constexpr double RampChange(double speed = kFeed, double radius = INFINITY) {
-    constexpr double kTick = kPeriod / 1000, kSteepness = 1.5, kWholePulses = 2;
+    constexpr double kTick = kPeriod / 1000, kSteepness = 1.5, kWholePulses = 3;
     const double acceleration = kSteepness * speed / (kRampTicks * kTick) + speed * speed / radius;
     return acceleration * kTick * kTick * kPulsesPerUnit + kWholePulses;
   }

@@ -181,8 +181,9 @@ void Trial::CheckStep() {
   for (int axis = 0; axis < 6; ++axis) {
     const double scale = std::abs(factors_[axis]);
     const int32_t step = motors[axis] - last_[axis];
-    // A step is the difference of two positions cut to whole pulses, so it lies less than one pulse from the true one.
-    const double mostStep = speed * tick * scale + 1 + (compensated_ ? 2 * kMostCorrection : 0);
+    // A step is the difference of two positions cut to whole pulses toward zero, each less than a pulse from the true
+    // one and on the side of zero: it lies less than one pulse from the true step, or two where the axis passes zero.
+    const double mostStep = speed * tick * scale + 2 + (compensated_ ? 2 * kMostCorrection : 0);
     Require(std::abs(step) <= mostStep, "a motor jumped", axis, step, mostStep);
     if (!stoppingDead_) CheckChange(axis, step, acceleration, scale);
     lastStep_[axis] = step;
@@ -195,10 +196,11 @@ void Trial::CheckStep() {
 void Trial::CheckChange(int axis, int32_t step, double acceleration, double scale) const {
   const double tick = period_ / 1000;
   // A command may start from rest at its initial speed. The change of a step is a second difference of positions cut
-  // to whole pulses, so it lies less than 2 pulses from the true one. The correction of a compensated axis is at most
-  // kMostCorrection either way: it may move a step by twice that, and the change of a step by twice as much again.
+  // to whole pulses toward zero: less than 2 pulses from the true one, or 3 where the axis passes zero. The correction
+  // of a compensated axis is at most kMostCorrection either way: it may move a step by twice that, and the change of a
+  // step by twice as much again.
   const double start = program_.MostInitialSpeed() * tick * scale;
-  const double mostChange = acceleration * tick * tick * scale + start + 2 + (compensated_ ? 4 * kMostCorrection : 0);
+  const double mostChange = acceleration * tick * tick * scale + start + 3 + (compensated_ ? 4 * kMostCorrection : 0);
   Require(std::abs(step - lastStep_[axis]) <= mostChange, "a speed jumped", axis, step - lastStep_[axis], mostChange);
 }
 
