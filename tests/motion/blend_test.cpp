@@ -202,7 +202,7 @@ TEST_F(Replacing, ACutDuringTheAccelerationStopsFromThePresentSpeedInTheRampTime
       KOR_EnableBlendInstant(0);
       KOR_LineZ(30, 0);
       const Trace trace = RunToStop();
-      // A ramp from that speed to rest in the planned time, a tick's rounding of either, and a pulse.
+      // A ramp from that speed to rest in the planned time, give or take a tick at that speed and a pulse.
       EXPECT_NEAR(trace.back()[0] - from, speed * kRampTicks * kPeriod * 0.0005, 2 * speed * kPeriod / 1000 + kPulse);
       EXPECT_EQ(trace.back()[2], 30);
       EXPECT_LE(trace.Kick(), kRampKick);
