@@ -466,7 +466,8 @@ MOVER_API int MOVER_CALL KOR_GetUnit(void);
 /* With a non-zero value, an override does not change a command once it runs. */
 MOVER_API int MOVER_CALL KOR_FixSpeed(int32_t on, uint16_t group);
 /* While on, a new line, arc or synchronised point-to-point move replaces the motion command before it: it takes its
- * place in the queue, or cuts it short if it runs. Both return 1. */
+ * place in the queue, or cuts it short if it runs, braking from the speed it has in its deceleration time. Both
+ * return 1. */
 MOVER_API int MOVER_CALL KOR_EnableBlendInstant(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlendInstant(uint16_t group);
 
@@ -489,7 +490,8 @@ MOVER_API int MOVER_CALL KOR_SyncPtP(double x, double y, double z, double u, dou
                                      uint32_t mask);
 MOVER_API int MOVER_CALL KOR_PtP_V6(double x, double y, double z, double u, double v, double w, uint16_t group,
                                     uint32_t mask);
-/* A straight line. The feed is measured in x, y, z, or, when those stay, on the longest of u, v, w. */
+/* A straight line. The feed is measured in x, y, z, or, when those stay within 1e-7, on the longest of u, v, w if that
+ * goes further. */
 MOVER_API int MOVER_CALL KOR_Line(double x, double y, double z, double u, double v, double w, uint16_t group,
                                   uint32_t mask);
 MOVER_API int MOVER_CALL KOR_LineX(double target, uint16_t group);
@@ -599,7 +601,8 @@ enum { KOR_COIL_END_AT_START = 0, KOR_COIL_END_ANYWHERE = 1, KOR_COIL_END_AT_WID
  * pass is made steeper. */
 MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int32_t xFactor, int32_t uFactor,
                                   uint32_t endForm, uint16_t group);
-/* With strokes and slopes of their own forward and backward, so that the winding creeps. Returns 1 when queued. */
+/* With strokes and slopes of their own forward and backward, so that the winding creeps. As in KOR_Coil, a forward
+ * slope at or above the forward stroke leaves the traverse standing. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil2(double forward, double backward, double forwardSlope, double backwardSlope,
                                    double total, int32_t xFactor, int32_t uFactor, uint16_t group);
 /* With ends that move outward every two layers; the traverse stops when no width is left, and stands still with a slope
@@ -641,7 +644,8 @@ MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16
 /* Names the group's handwheel: a channel of another group. Returns that group. */
 MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card);
 /* Handwheel mode, which begins once the group is idle or held. Queued commands wait meanwhile, and the pulse stock
- * is 5. A curved path that was held goes back to where it was left before it continues. */
+ * is 5. A held path goes back along a line to where it was left before it continues; a held point-to-point move goes
+ * on from where it stands. */
 MOVER_API int MOVER_CALL KOR_EnableMpg(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableMpg(uint16_t group);
 /* In handwheel mode the axes of the mask follow the wheel: each unit of its travel moves them by the feed speed, taken
@@ -685,8 +689,10 @@ MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
  * that it drops get no end call. */
 MOVER_API int MOVER_CALL KOR_ResetMotion(void);
-/* Scales the speed of all commands; percent > 0, and is returned. The running command follows unless mode is 0 or its
- * speed is fixed. A KOR_PtP move never does: the change reaches the next command. */
+/* Scales the speed of all commands; percent > 0, and is returned. The running command ramps from its present speed to
+ * the new one, a KOR_PtP move axis by axis, unless mode is 0 or its speed is fixed. One in its last deceleration, or
+ * whose rest has no room to ramp to the lower of the two speeds and then to rest, keeps its plan: a change never takes
+ * it below both before its last deceleration. */
 MOVER_API double MOVER_CALL KOR_OverrideSpeedEx(double percent, uint32_t mode, uint16_t group);
 MOVER_API double MOVER_CALL KOR_OverrideSpeed(double percent, uint16_t group);
 MOVER_API double MOVER_CALL KOR_SetOverSpeed(double percent, uint16_t group);
@@ -695,8 +701,8 @@ MOVER_API double MOVER_CALL KOR_GetOverrideRate(uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetOverSpeed(uint16_t group);
 /* The override that turns the feed speed into `speed`. Returns the speed. */
 MOVER_API double MOVER_CALL KOR_ChangeFeedSpeed(double speed, uint16_t group);
-/* A second factor, which also changes commands of fixed speed but no custom path, and a KOR_PtP move from the next on.
- */
+/* A second factor, which also changes commands of fixed speed but no custom path, and reaches the running command as an
+ * override does. */
 MOVER_API double MOVER_CALL KOR_ChangeSpeedRate(double percent, uint16_t group);
 
 /* A dry run plans and counts but sends no pulses, in real time, and afterwards the positions are as before. It begins

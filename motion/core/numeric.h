@@ -17,6 +17,8 @@ inline constexpr double kPercent = 0.01;
 
 // A distance or a time below this is none.
 inline constexpr double kNegligible = 1e-10;
+// Positions closer than this, in units, are the same point.
+inline constexpr double kPositionTolerance = 1e-7;
 
 // Toward zero; saturates, and gives 0 for a NaN.
 inline int32_t Truncate(double value) {

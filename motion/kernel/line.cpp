@@ -7,7 +7,8 @@
 namespace motion {
 namespace {
 
-// The length is measured in x, y, z; when those stay, along the longest of u, v, w.
+// The length is measured in x, y, z; when those stay within the tolerance, along the longest of u, v, w, if that is
+// longer. A hair's breadth in x, y, z would otherwise set the feed along it and drive u, v, w far beyond theirs.
 Geometry BuildLineGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment) {
   MakeTargetsAbsolute(segment.command, segment.start.program);
   if (!ApplyUserTransforms(group, segment)) return Geometry::kInvalid;
@@ -17,9 +18,9 @@ Geometry BuildLineGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment) {
   double length = Length3(SpacePart(way.data()));
   if (std::isinf(length)) length = std::hypot(way[0], way[1], way[2]);
   segment.leadingAxis = kNoLeadingAxis;
-  if (length < kNegligible) {
-    const auto longest =
-        std::ranges::max_element(way.begin() + kSpaceSlots, way.end(), {}, [](double d) { return std::abs(d); });
+  const auto longest =
+      std::ranges::max_element(way.begin() + kSpaceSlots, way.end(), {}, [](double d) { return std::abs(d); });
+  if (length < kPositionTolerance && std::abs(*longest) > length) {
     segment.leadingAxis = static_cast<int>(longest - way.begin());
     length = std::abs(*longest);
   }

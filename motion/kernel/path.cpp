@@ -16,9 +16,10 @@ TickResult Fail(CMotionGroup& group) {
   return NOTHING_DONE;
 }
 
-// A curve cannot continue from just anywhere. If the handwheel has moved the group since the hold, the curve is parked
-// and a line leads back to it.
-void RejoinIfDisplaced(CMotionGroup& group) {
+// A path in program coordinates cannot continue from just anywhere: a curve would lose its shape, and a line, whose
+// feed is measured in x, y, z, could drive u, v, w far beyond their speed. If the handwheel has moved the group since
+// the hold, the path is parked and a line through all six axes leads back to it. True when it does.
+bool RejoinIfDisplaced(CMotionGroup& group) {
   _SEGMENT_RECORD& segment = group.segment;
   Coordinates way;
   double squares = 0;
@@ -27,8 +28,8 @@ void RejoinIfDisplaced(CMotionGroup& group) {
     squares += way[slot] * way[slot];
   }
   const double length = std::sqrt(squares);
-  if (length < kNegligible) return;
-  if (!group.parked) group.parked = segment;
+  if (length < kNegligible) return false;
+  group.parked = segment;
   segment.kind = &kLinePath;
   segment.command.code = CMD_LINE;
   segment.command.target = segment.heldAt;
@@ -36,6 +37,7 @@ void RejoinIfDisplaced(CMotionGroup& group) {
   segment.start = group.position;
   segment.motion = {.length = length};
   for (int slot = 0; slot < kSlots; ++slot) segment.direction[slot] = way[slot] / length;
+  return true;
 }
 
 Geometry BuildSegment(CMotionGroup& group, const PathKind& kind) {
@@ -46,12 +48,12 @@ Geometry BuildSegment(CMotionGroup& group, const PathKind& kind) {
   }
   segment.resumed = true;
   if (group.parked) segment = *std::exchange(group.parked, std::nullopt);
+  if (kind.space == Space::kProgram && RejoinIfDisplaced(group)) return Geometry::kBuilt;
   if (kind.straight) {
     segment.start = group.position;
     segment.motion = {};
     return kind.build(group, segment);
   }
-  RejoinIfDisplaced(group);
   return segment.motion.Remaining() < kNegligible ? Geometry::kEmpty : Geometry::kBuilt;
 }
 
@@ -89,7 +91,11 @@ void StepMotionPhase(CMotionGroup& group) {
   const bool holding = group.state != GroupState::kRunning;
   PhaseMachine& motion = group.segment.motion;
   while (motion.IsBrakingDue(holding, GetCyclePeriod())) {
-    if (holding) motion.PlanStop();
+    if (holding) {
+      motion.PlanStop();
+    } else if (motion.giveWay) {
+      motion.PlanGiveWay();
+    }
     if (motion.giveWay) CutSegment(group);
     const bool blends = !holding && group.blending && !group.parked && PlanBlend(group);
     if (!blends) motion.EnterMotionPhase(PHASE_DECEL, GetCyclePeriod());
@@ -151,23 +157,24 @@ double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
   return std::min(group.speedRatio * (group.overrideRate * segment.command.speed), group.feedLimit);
 }
 
-double FirstRampTime(const CMotionGroup& group, int32_t accTicks) {
-  return group.HasRampsAfterIpo() ? 0 : accTicks * GetCyclePeriod();
+Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, int32_t accTicks) {
+  const double period = GetCyclePeriod();
+  return group.HasRampsAfterIpo() ? Ramps{} : Ramps{accTicks * period, command.decTicks * period};
 }
 
 void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
                 double feed, int32_t accTicks) {
   const double period = GetCyclePeriod();
-  const Ramps ramps = {accTicks * period, command.decTicks * period};
-  motion.plan = FitProfile(motion.Remaining(), startSpeed, feed, group.HasRampsAfterIpo() ? Ramps{} : ramps, period);
-  motion.plan.ramps.deceleration = ramps.deceleration;
+  motion.plan = FitProfile(motion.Remaining(), startSpeed, feed, PlannedRamps(group, command, accTicks), period);
+  motion.plan.ramps.deceleration = command.decTicks * period;
   motion.speed = motion.plan.startSpeed;
   motion.accCurve = command.accCurve;
   motion.decCurve = command.decCurve;
 }
 
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
-  startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, FirstRampTime(group, accTicks));
+  const double rampTime = PlannedRamps(group, segment.command, accTicks).acceleration;
+  startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, rampTime);
   PlanMotion(group, segment.motion, segment.command, startSpeed, segment.kind->feed(group, segment), accTicks);
 }
 

@@ -17,8 +17,8 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 // The command's feed with the override and the speed ratio, within the group's limit.
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
-// In ms; none when the ramps come after interpolation.
-double FirstRampTime(const CMotionGroup& group, int32_t accTicks);
+// The ramp times of a plan, in ms; none when the ramps come after interpolation.
+Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, int32_t accTicks);
 
 // Plans what is left of a machine's length, from `startSpeed`. When the ramps come after interpolation the plan has
 // none, but still waits out the deceleration time at its end.

@@ -52,12 +52,20 @@ bool PhaseMachine::IsBrakingDue(bool holding, double period) {
   return cut || IsPhaseOver();
 }
 
+void PhaseMachine::StopWithin(double ms) {
+  const double timeToEnd = speed > 0 ? Remaining() / RampDistance(speed, 0, 1) : 0;
+  plan.ramps.deceleration = std::min(ms, timeToEnd);
+  plan.decelDistance = RampDistance(speed, 0, plan.ramps.deceleration);
+}
+
 void PhaseMachine::PlanStop() {
   if (plan.decelDistance == 0) return;  // there is no ramp, or it comes after interpolation
-  double& time = plan.ramps.deceleration;
-  const double timeToEnd = speed > 0 ? Remaining() / RampDistance(speed, 0, 1) : 0;
-  time = std::min(time * std::max(speed, 0.0) / plan.targetSpeed, timeToEnd);
-  plan.decelDistance = RampDistance(speed, 0, time);
+  StopWithin(plan.ramps.deceleration * std::max(speed, 0.0) / plan.targetSpeed);
+}
+
+void PhaseMachine::PlanGiveWay() {
+  if (plan.decelDistance == 0) return;
+  StopWithin(plan.ramps.deceleration);
 }
 
 void PhaseMachine::ShortenDeceleration(double ms) {

@@ -50,6 +50,9 @@ struct PhaseMachine {
 
   // Makes the deceleration one from the present speed, as steep as the planned one, but never past the end.
   void PlanStop();
+  // Makes the deceleration one from the present speed in the planned time, but never past the end: a blend that follows
+  // keeps its timing, and the stop is never steeper than planned.
+  void PlanGiveWay();
   // Makes a deceleration that has not begun take no longer than this.
   void ShortenDeceleration(double ms);
 
@@ -57,6 +60,9 @@ struct PhaseMachine {
   // the phase's time that has passed.
   double AdvanceClock(double step);
   void Advance(double step, double period);
+
+ private:
+  void StopWithin(double ms);
 };
 
 }  // namespace motion

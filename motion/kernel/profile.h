@@ -27,6 +27,12 @@ SpeedProfile FitProfile(double length, double startSpeed, double feed, Ramps ram
 // The distance of a ramp between two speeds.
 constexpr double RampDistance(double from, double to, double ms) { return (from + to) * ms * 0.0005; }
 
+// Whether a path of this length has room for a ramp from the start speed to `speed` and one from there to rest. A plan
+// fitted to such a path never runs slower than `speed` before its deceleration, but for the rounding to whole ticks.
+constexpr bool HasRoomFor(double length, double startSpeed, double speed, Ramps ramps) {
+  return RampDistance(startSpeed, speed, ramps.acceleration) + RampDistance(speed, 0, ramps.deceleration) <= length;
+}
+
 // The share of its distance that a ramp from rest, or to rest, has covered after `ratio` of its time.
 double EvalAccelRamp(uint8_t curve, double ratio);
 double EvalDecelRamp(uint8_t curve, double ratio);

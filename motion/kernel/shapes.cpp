@@ -58,7 +58,8 @@ double Coil::EvalCoilPoint(double u) const {
 std::optional<Coil2> Coil2::Make(Winding winding, double forward, double backward, double forwardSlope,
                                  double backwardSlope) {
   if (forwardSlope == 0 || backwardSlope == 0) return {};
-  if (forwardSlope >= forward) forward = 0;
+  // A stroke that the slope covers at once is none, and a backward stroke alone would wind the traverse away.
+  if (forwardSlope >= forward) forward = backward = 0;
   const Coil2 coil = {winding, forward, backward, forward / forwardSlope, backward / backwardSlope};
   if (coil.forwardLength < 0 || coil.backwardLength < 0 || !std::isfinite(coil.forwardLength + coil.backwardLength))
     return {};

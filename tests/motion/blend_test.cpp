@@ -182,6 +182,34 @@ TEST_F(Replacing, ARunningCommandIsCutWhereItsDecelerationEnds) {
   }
 }
 
+TEST_F(Replacing, ACutDuringTheAccelerationStopsFromThePresentSpeedInTheRampTime) {
+  const Command running[] = {
+      [] { return KOR_LineX(300, 0); },
+      [] { return KOR_SyncPtP(300, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); },
+      [] { return KOR_ArcXY(150, 1, 300, 0, 0); },
+  };
+  Start();
+  for (const bool blend : {false, true}) {
+    for (const auto& move : running) {
+      SCOPED_TRACE(testing::Message() << blend << " " << &move - running);
+      StandAt();
+      KOR_DisableBlendInstant(0);
+      blend ? KOR_EnableBlend(0) : KOR_DisableBlend(0);
+      move();
+      Step(3);
+      const double speed = KOR_GetCurFeedSpeed(0), from = RefPos()[0];
+      ASSERT_LT(speed, 10) << "early in the acceleration";
+      KOR_EnableBlendInstant(0);
+      KOR_LineZ(30, 0);
+      const Trace trace = RunToStop();
+      // A ramp from that speed to rest in the planned time, give or take a tick at that speed and a pulse.
+      EXPECT_NEAR(trace.back()[0] - from, speed * kRampTicks * kPeriod * 0.0005, 2 * speed * kPeriod / 1000 + kPulse);
+      EXPECT_EQ(trace.back()[2], 30);
+      EXPECT_LE(trace.Kick(), kRampKick);
+    }
+  }
+}
+
 TEST_F(Replacing, ACutArcStaysCutThroughAHoldOrANewSpeed) {
   Start();
   for (const bool hold : {false, true}) {
@@ -225,6 +253,7 @@ constexpr int (*kLongMoves[])() = {
     [] { return KOR_LineX(100, 0); },
     [] { return KOR_SyncPtP(100, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); },
     [] { return KOR_ArcXY(50, 1, 100, 0, 0); },
+    [] { return KOR_PtPX(100, 0); },
 };
 
 double SpeedAround(const Trace& trace, double x) {
@@ -252,6 +281,34 @@ TEST_F(Replanning, TheRunningMoveRampsToTheNewSpeedAndEndsWhereItWould) {
   }
 }
 
+TEST_F(Replanning, AChangeNearTheEndNeverTakesTheMoveBelowBothSpeeds) {
+  Start();
+  KOR_SetDecType('T', 0);
+  KOR_LineX(100, 0);
+  const int unchanged = RunToStop().Ticks();
+  const double braking = 100 - 50 * kRampTicks * kPeriod * 0.0005;  // where the final deceleration begins
+  for (const auto& [rate, at] : {std::pair{200, 80}, {200, 90}, {200, 95}, {50, 80}, {50, 86}, {50, 90}, {50, 95}}) {
+    SCOPED_TRACE(testing::Message() << rate << " % at " << at);
+    StandAt();
+    KOR_OverrideSpeed(100, 0);
+    KOR_LineX(100, 0);
+    ASSERT_TRUE(StepUntil([at = at] { return RefPos()[0] >= at; }));
+    KOR_OverrideSpeed(rate, 0);
+    const Trace trace = RunToStop().Moving();
+    if (at < braking) {
+      // Ramps keep their times, so the final deceleration takes the last kRampTicks, and a tick to come to rest.
+      Trace beforeBraking;
+      std::copy_if(trace.begin(), trace.end() - kRampTicks - 1, std::back_inserter(beforeBraking),
+                   [at = at](const Point& p) { return p[0] >= at; });
+      EXPECT_GE(beforeBraking.LowestSpeed(), std::min(50.0, 0.5 * rate) - kSpeedNoise);
+    }
+    if (rate > 100 || at >= braking) {
+      EXPECT_LE(trace.Ticks(), unchanged);
+    }
+    EXPECT_THAT(trace, EndsAt({100}));
+  }
+}
+
 TEST_F(Replanning, SomeChangesReachOnlyTheNextCommand) {
   const struct {
     const char* name;
@@ -260,7 +317,6 @@ TEST_F(Replanning, SomeChangesReachOnlyTheNextCommand) {
     double speed;
   } cases[] = {
       {"mode 0", kLongMoves[0], [] { KOR_OverrideSpeedEx(50, 0, 0); }, 50},
-      {"point to point", [] { return KOR_PtPX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
       {"fixed", [] { return KOR_FixSpeed(1, 0), KOR_LineX(100, 0); }, [] { KOR_OverrideSpeed(50, 0); }, 50},
       {"fixed, by the ratio", kLongMoves[0], [] { KOR_ChangeSpeedRate(50, 0); }, 25},
   };

@@ -64,7 +64,7 @@ class Errors : public Running {
     EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
     EXPECT_EQ(KOR_GetErrorCode(0), 0);
     EXPECT_EQ(Motors(), origin);
-    EXPECT_LT(watched_.largestChange, kJolt);
+    EXPECT_LE(watched_.largestChange, RampChange());
   }
 
   static void LimitPulses(decltype(&KOR_SetMaxPulseSpeed) set, uint32_t most) {
@@ -156,7 +156,7 @@ TEST_F(Errors, AKernelErrorStopsTheGroupAtItsLastSoundPosition) {
 
 TEST_F(Errors, ASoftLimitStopsEachAxisInsideIt) {
   StartWithShortRamps();
-  LimitPulses(KOR_SetMaxPulseAcc, kJolt);  // which the way back must not trip
+  LimitPulses(KOR_SetMaxPulseAcc, static_cast<uint32_t>(RampChange()));  // which the way back must not trip
   KOR_SetOverTravelCheck(1, 1, 1, 1, 1, 1, 0);
   for (int axis = 0; axis < 6; ++axis) {
     const int sign = axis % 2 == 0 ? 1 : -1;

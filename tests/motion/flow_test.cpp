@@ -9,7 +9,8 @@ using testing::ElementsAre;
 
 struct Program {
   const char* name;
-  void (*queue)();  // two commands: to (5, 3), and on to (1, 6)
+  void (*queue)();           // two commands: to (5, 3), and on to (1, 6)
+  double radius = INFINITY;  // the tightest of its paths
 };
 
 template <auto kMove>
@@ -26,7 +27,8 @@ const Program kPrograms[] = {
      [] {
        KOR_ArcXY(3, 1, 5, 3, 0);
        KOR_ArcXY(3.5, 5, 1, 6, 0);
-     }},
+     },
+     4.8},  // of the second
 };
 
 class Flow : public Running {
@@ -38,6 +40,7 @@ class Flow : public Running {
     for (const Program& program : kPrograms) {
       for (const int tick : {0, 1, 3, 7, 11, 13, 15, 16, 17, 19, 23, 27, 29, 45}) {
         SCOPED_TRACE(testing::Message() << program.name << " at tick " << tick);
+        rampChange_ = RampChange(kFeed, program.radius);
         ASSERT_EQ(KOR_DefineOrigin(0, 0), KOR_OK);
         ASSERT_EQ(KOR_DefineOrigin(1, 0), KOR_OK);
         origin_ = Motors();
@@ -57,7 +60,7 @@ class Flow : public Running {
   void ExpectSmoothArrival() {
     EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
     EXPECT_THAT(Place(), ElementsAre(1000, 6000));
-    EXPECT_LT(watched_.largestChange, kJolt);
+    EXPECT_LE(watched_.largestChange, rampChange_);
   }
 
   // Nothing of the aborted program is left, and the kernel knows where the motors are.
@@ -72,6 +75,7 @@ class Flow : public Running {
   }
 
   Pulses origin_{};
+  double rampChange_ = 0;  // of the program that runs
 };
 
 TEST_F(Flow, AHoldInAnyPhaseStopsSmoothlyAndContinuesToTheTarget) {
@@ -120,7 +124,7 @@ TEST_F(Flow, ARampedAbortInAnyPhaseStopsSmoothly) {
     EXPECT_EQ(KOR_LineX(1, 0), KOR_ERR_PENDING);
     RunToRest();
     EXPECT_LE(watched_.ticks, latest);
-    EXPECT_LT(watched_.largestChange, kJolt);
+    EXPECT_LE(watched_.largestChange, rampChange_);
     ExpectFreshStart();
   });
 }
@@ -510,8 +514,8 @@ TEST_F(Flow, OneProgramGivesTheseMotorPositions) {
   const std::pair<std::function<void()>, Pulses> stages[] = {
       {[] {}, {9303, 2321, 1393}},                                  // in the blend
       {[] { KOR_OverrideSpeed(130, 0); }, {12'480, 10'063, 1500}},  // on the arc
-      {[] { KOR_HoldMotion(0, 0); }, {6376, 13'934, 650}},          // on the helix, at 102 degrees
-      {[] {}, {4992, 8770, -400}},                                  // and at 228
+      {[] { KOR_HoldMotion(0, 0); }, {6072, 13'853, 600}},          // on the helix, at 108 degrees
+      {[] {}, {5236, 8572, -450}},                                  // and at 234
       {[] { KOR_ContiMotion(0); }, {109, 927, 0, 1234, -6000, 3000}},
       {[] { StepToStop(); }, {0, 0, 0, 1234, -6000, 3000}},
   };

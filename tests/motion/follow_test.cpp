@@ -164,6 +164,32 @@ TEST_F(Handwheel, AHeldCommandGoesOnFromWhereTheWheelLeftTheGroup) {
   }
 }
 
+// A line's feed is measured in x, y, z; from where the wheel has left x it would drive u far faster than its feed.
+TEST_F(Handwheel, AHeldLineLeadsBackToWhereItWasHeld) {
+  constexpr int kU = 4;  // its channel
+  KOR_CreateGroup(0, 1, 2, kU, -1, -1, 0);
+  KOR_CreateGroup(kLeader, -1, -1, -1, -1, -1, 0);
+  Traced::Start();
+  SetRampTicks(8, 8);
+  KOR_SetFeedSpeed(50, 0);
+  KOR_Line(40, 0, 0, 40, 0, 0, 0, KOR_AXIS_X | KOR_AXIS_U);
+  HoldAfter(40);
+  const double heldAt = MotorUnits()[0];
+  ASSERT_LT(heldAt, 20);
+  Engage(KOR_MpgX);
+  Turn(7500, 50);  // x by 15
+  Step(24);
+  KOR_Mpg(0, 0);
+  KOR_DisableMpg(0);
+  RunToStatus(KOR_STATUS_HELD);
+  EXPECT_NEAR(TakeTrace().back()[0], heldAt + 15, kPulse);
+  KOR_ContiMotion(0);
+  const Trace trace = RunToStop();
+  EXPECT_NEAR(trace.Least(0), heldAt, kPulse);
+  EXPECT_LE(trace.Axis(kU).TopSpeed(), 50 + kSpeedNoise);
+  EXPECT_THAT(trace, EndsAt({40, 0, 0, 0, 40}));
+}
+
 class SpindleFeed : public Following {
  protected:
   static void Start() {

@@ -74,10 +74,14 @@ TEST_F(Line, FollowsItsProfileTickByTick) {
 TEST_F(Line, LengthensTheShorterRampToAnEvenSumAndMeasuresAlongUvwWhenXyzStay) {
   Start();
   SetRampTicks(20, 7);
-  KOR_Line(0, 0, 0, 10, -20, 0, 0, KOR_AXIS_ALL);
-  Step(20);
-  EXPECT_NEAR(KOR_GetCurFeedSpeed(0), 50, 0.6);
-  ExpectFollows(RunToStop(), 4, -1, Distances({20, 50, 0, 20, 8, 'S', 'S'}));
+  for (const double x : {0.0, 1e-9}) {  // a hair's breadth is none
+    SCOPED_TRACE(x);
+    StandAt();
+    KOR_Line(x, 0, 0, 10, -20, 0, 0, KOR_AXIS_ALL);
+    Step(20);
+    EXPECT_NEAR(KOR_GetCurFeedSpeed(0), 50, 0.6);
+    ExpectFollows(RunToStop(), 4, -1, Distances({20, 50, 0, 20, 8, 'S', 'S'}));
+  }
 }
 
 TEST_F(Line, EndsOnThePulseInBothDirectionsWithReversedMotorsAndMirrors) {

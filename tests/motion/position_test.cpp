@@ -161,7 +161,7 @@ TEST_F(Jog, WithoutLimitsItRunsUntilItIsAborted) {
   EXPECT_NEAR(steps_[1], -kFullStep / 2, 1);
   KOR_AbortMotionEx(100, 0);
   EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
-  EXPECT_LT(watched_.largestChange, kJolt / 2);
+  EXPECT_LE(watched_.largestChange, RampChange(25));
   ExpectPositionsTrue();
 }
 

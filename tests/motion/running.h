@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/motion/machine.h"
@@ -9,10 +10,20 @@
 class Running : public Machine {
  protected:
   static constexpr int kRampTicks = 8;
+  static constexpr double kFeed = 50;
   // Pulses in a tick at the feed of 50.
   static constexpr int32_t kFullStep = 246;
-  // Ramps change that by less than this from one tick to the next; a dead stop or a jump changes it by more.
-  static constexpr int32_t kJolt = 100;
+
+  // The most by which the ramps change the step of a motor from one tick to the next, at `speed` on a path of
+  // `radius`; a dead stop or a jump changes it by more. An S ramp of kRampTicks to or from that speed is 1.5 times as
+  // steep in its middle as its mean, speed / (kRampTicks T), and the path's curve adds speed^2 / radius. In a tick T
+  // that acceleration changes the step by itself times T^2. The step is a difference of positions cut to whole pulses
+  // toward zero, so its change lies less than 2 pulses from the true one, or 3 where the axis passes zero.
+  static constexpr double RampChange(double speed = kFeed, double radius = INFINITY) {
+    constexpr double kTick = kPeriod / 1000, kSteepness = 1.5, kWholePulses = 3;
+    const double acceleration = kSteepness * speed / (kRampTicks * kTick) + speed * speed / radius;
+    return acceleration * kTick * kTick * kPulsesPerUnit + kWholePulses;
+  }
 
   // Since the last call of Watch. The steps are the pulses of any one motor in one tick.
   struct Watched {

@@ -45,11 +45,11 @@ int Program::QueueCommand() {
 void Program::ChangeSettings() {
   if (feed_ == 1 || dice_.OneIn(3)) feed_ = KOR_SetFeedSpeed(dice_.Between(5, 60), 0);
   if (dice_.OneIn(4)) KOR_SetPtPSpeed(dice_.Between(10, 100), 0);
-  for (const auto setTime : {KOR_SetAccTime, KOR_SetDecTime}) {
+  for (auto [setTime, time] : {std::pair{&KOR_SetAccTime, &accTime_}, {&KOR_SetDecTime, &decTime_}}) {
     if (!dice_.OneIn(3)) continue;
-    const double ms = gentle_ || !dice_.OneIn(4) ? dice_.Between(40, 400) : dice_.Pick({0, 1, 3, 7, 12});
-    setTime(ms, 0);
-    shortestRamp_ = std::min(shortestRamp_, ms);
+    *time = gentle_ || !dice_.OneIn(4) ? dice_.Between(40, 400) : dice_.Pick({0, 1, 3, 7, 12});
+    setTime(*time, 0);
+    AllowRamp(*time);
   }
   for (const auto setType : {KOR_SetAccType, KOR_SetDecType}) {
     if (dice_.OneIn(4)) setType(dice_.OneIn(2) ? 'S' : 'T', 0);
@@ -72,7 +72,17 @@ int Program::Accept(int result, const Point& way, double leverage) {
   if (result < 0) return result;
   if (end_) end_ = *end_ + way;
   mostSpeed_ = std::max(mostSpeed_, std::max(feed_, initialSpeed_) * leverage);
+  mostLeverage_ = std::max(mostLeverage_, leverage);
+  mostInitialSpeed_ = std::max(mostInitialSpeed_, initialSpeed_ * leverage);
   return result;
+}
+
+void Program::Settle() {
+  mostSpeed_ = 0;
+  mostLeverage_ = 1;
+  mostInitialSpeed_ = 0;
+  shortestRamp_ = std::min(accTime_, decTime_);
+  tightestRadius_ = 1e9;
 }
 
 int Program::QueueAnchor() {
@@ -89,11 +99,15 @@ int Program::QueueStraight() {
   const auto move = std::array{KOR_Line, KOR_Line, KOR_Line, KOR_SyncPtP, KOR_SyncPtP, KOR_PtP}[dice_.Below(6)];
   const uint32_t mask = dice_.OneIn(2) ? KOR_AXIS_ALL : dice_.Below(KOR_AXIS_ALL + 1);
   const double size = dice_.Pick({0, 0.002, 0.5, 5, 5, 25, 25});
+  // A hair's breadth in x, y, z is none to the library, which then measures the feed along u, v or w.
+  const double hair = !gentle_ && dice_.OneIn(8) ? dice_.Between(0, kPositionTolerance / 2) : 0;
   Point way{};
   for (int axis = 0; axis < 6; ++axis) way[axis] = mask >> axis & 1 ? dice_.Between(-size, size) : 0;
+  for (int axis = 0; axis < 3 && hair > 0; ++axis) way[axis] = std::clamp(way[axis], -hair, hair);
   // The feed is measured in x, y, z, so the others must not have further to go.
   const double length = std::hypot(way[0], way[1], way[2]);
-  for (int axis = 3; axis < 6 && length > 0; ++axis) way[axis] = std::clamp(way[axis], -length, length);
+  for (int axis = 3; axis < 6 && length >= kPositionTolerance; ++axis)
+    way[axis] = std::clamp(way[axis], -length, length);
   if (move != KOR_Line) mostSpeed_ = std::max(mostSpeed_, kTopSpeed * KOR_GetPtPSpeed(0) / 100);
   const Point to = PickBase(replacing_ && move != KOR_PtP) + way;
   return Accept(move(to[0], to[1], to[2], to[3], to[4], to[5], 0, mask), way, 1);
@@ -141,7 +155,9 @@ int Program::QueueCustom() {
   return Accept(result, {length}, 1);
 }
 
+// Their paths turn on the spot where a winding reverses or a corner has no radius.
 int Program::QueueShape() {
+  tightestRadius_ = 0;
   const double total = dice_.Between(1, 20), slope = dice_.Between(0.2, 1), width = dice_.Between(0.1, 4);
   const Point way = {dice_.OneIn(4) ? 0 : dice_.Between(-10, 10), 0, dice_.Between(-3, 3)};
   switch (dice_.Below(4)) {

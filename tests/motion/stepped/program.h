@@ -35,9 +35,11 @@ struct CustomPath {
 // Queues the commands of group 0.
 class Program {
  public:
-  static constexpr double kTopSpeed = 60;  // of every axis
+  static constexpr double kTopSpeed = 60;  // of every axis, and the group's feed limit
+  // Positions closer than this are one point to the library.
+  static constexpr double kPositionTolerance = 1e-7;
 
-  // A gentle program leaves out all that may change the speed in one step, so that its acceleration can be judged.
+  // A gentle program leaves out the shortest ramps, the initial speeds, replacing, shapes and handwheel motion.
   Program(Dice& dice, bool gentle) : dice_(dice), gentle_(gentle) {}
 
   // Changes some settings and queues one command. Returns its result.
@@ -46,6 +48,10 @@ class Program {
   int QueueAnchor();
 
   void AllowTopSpeed() { mostSpeed_ = std::max(mostSpeed_, kTopSpeed); }
+  // A ramp that something else makes: a handwheel's smoothing, an abort's deceleration.
+  void AllowRamp(double ms) { shortestRamp_ = std::min(shortestRamp_, ms); }
+  // The group stands with nothing queued: what the earlier commands allowed no longer counts.
+  void Settle();
   void Forget() { end_.reset(); }
   void RestartAt(const Point& point) { end_ = point; }
 
@@ -53,7 +59,11 @@ class Program {
   const std::optional<Point>& End() const { return end_; }
   // Of any axis, over the commands so far and without override.
   double MostSpeed() const { return mostSpeed_; }
+  // Of the paths so far, over their feed: a helix's axes together outrun the feed along its circle.
+  double MostLeverage() const { return mostLeverage_; }
   double ShortestRamp() const { return shortestRamp_; }
+  // A command starts from rest at this speed at once.
+  double MostInitialSpeed() const { return mostInitialSpeed_; }
   double TightestRadius() const { return tightestRadius_; }
   bool HasBlended() const { return blended_; }
   const std::deque<CustomPath>& CustomPaths() const { return paths_; }
@@ -75,7 +85,8 @@ class Program {
   const bool gentle_;
   std::optional<Point> end_ = Point{};
   double feed_ = 1, initialSpeed_ = 0;
+  double accTime_ = 300, decTime_ = 300;  // ms, as set
   bool replacing_ = false, blended_ = false;
-  double mostSpeed_ = 0, shortestRamp_ = 300, tightestRadius_ = 1e9;
+  double mostSpeed_ = 0, mostLeverage_ = 1, mostInitialSpeed_ = 0, shortestRamp_ = 300, tightestRadius_ = 1e9;
   std::deque<CustomPath> paths_;
 };

@@ -1,5 +1,6 @@
 // Runs random programs, disturbs them at random ticks, and checks what must hold whatever happens: the program ends;
-// no motor jumps; it ends on the commanded pulse; the motors are where the library says; each end procedure runs once.
+// no motor runs faster than it was asked to or than its top speed; no speed changes faster than the ramps allow, but in
+// a dead stop; it ends on the commanded pulse; the motors are where the library says; each end procedure runs once.
 //
 //   random_programs [first seed [count [seconds]]]
 //
@@ -40,13 +41,17 @@ class Trial {
   void Start();
   void Tick();
   void CheckStep();
+  void CheckChange(int axis, int32_t step, double acceleration, double scale) const;
+  void StopDead();
   void Disturb();
   void Stop();
   void NoteResetAway();
-  void TakeHandwheel(int status);
+  void TakeHandwheel();
   void ReleaseHandwheel();
   void CheckRest();
   Pulses Motors() const;
+  // The motors have stopped, and nothing is on its way to them or waits in the queue.
+  bool Stands() const;
   static Pulses PulsePos();
 
   static inline Trial* current_ = nullptr;
@@ -68,6 +73,7 @@ class Trial {
   int wheelTicksLeft_ = 0;
   double override_ = 1, ratio_ = 1, mostFactor_ = 1;
   std::vector<bool> resetAway_;  // for each custom path: a reset dropped it before its end, so it has no end call
+  bool stoppingDead_ = false;    // until the group and its motors stand
   Pulses origin_{}, last_{}, lastStep_{};
   std::atomic<bool> done_ = false;
 };
@@ -109,6 +115,7 @@ void Trial::Start() {
   VCARD_RemoveAll();
   for (const uint16_t identity : {0, 1}) VCARD_AddPci(VCARD_VENDOR, VCARD_DEVICE_6AXIS, identity);
   VCARD_Pause();
+  KOR_SetSysMaxSpeed(Program::kTopSpeed);  // the feed limit of the groups that the init creates
   // On a loaded machine an init may give up before its first tick.
   for (int result = KOR_ERR_FAILED, tries = 0; result != KOR_OK; ++tries) {
     Require(tries < 10, "the init fails");
@@ -160,19 +167,27 @@ Pulses Trial::Motors() const {
 }
 
 void Trial::CheckStep() {
-  // A blend curve may run a little faster than either of its segments.
-  const double speed = program_.MostSpeed() * mostFactor_ * (program_.HasBlended() ? 1.5 : 1);
+  // What was asked for, within the top speed, which also limits the feed of the paths. A blend curve may run a little
+  // faster than either of its segments.
+  const double asked = std::min(program_.MostSpeed() * mostFactor_, Program::kTopSpeed * program_.MostLeverage());
+  const double speed = asked * (program_.HasBlended() ? 1.5 : 1);
+  // The steepest change of speed that the ramps allow: a ramp of time T from or to v is at most 1.5 v / T steep (an S
+  // ramp in its middle), and a blend turns the velocity by up to 2 v within 5/6 of T (its two halves are at least
+  // T / 2 and T / 3), with an end at most 2.5 times as steep as its mean: 2 x 6/5 x 2.5 = 6. A curve of radius r adds
+  // v^2 / r. A ramp is never shorter than one tick.
+  constexpr double kSteepestRamp = 6;
+  const double ramp = std::max(program_.ShortestRamp(), period_) / 1000;
+  const double acceleration = kSteepestRamp * speed / ramp + speed * speed / program_.TightestRadius();
   const double tick = period_ / 1000;
-  const double acceleration = 6 * speed / (program_.ShortestRamp() / 1000) + speed * speed / program_.TightestRadius();
   const Pulses motors = Motors();
   for (int axis = 0; axis < 6; ++axis) {
     const double scale = std::abs(factors_[axis]);
     const int32_t step = motors[axis] - last_[axis];
+    // A step is the difference of two positions cut to whole pulses toward zero, each less than a pulse from the true
+    // one and on the side of zero: it lies less than one pulse from the true step, or two where the axis passes zero.
     const double mostStep = speed * tick * scale + 2 + (compensated_ ? 2 * kMostCorrection : 0);
-    const double mostChange = acceleration * tick * tick * scale + 3;
     Require(std::abs(step) <= mostStep, "a motor jumped", axis, step, mostStep);
-    Require(!gentle_ || std::abs(step - lastStep_[axis]) <= mostChange, "a speed jumped", axis, step - lastStep_[axis],
-            mostChange);
+    if (!stoppingDead_) CheckChange(axis, step, acceleration, scale);
     lastStep_[axis] = step;
   }
   last_ = motors;
@@ -180,18 +195,37 @@ void Trial::CheckStep() {
   Require(std::isfinite(KOR_GetCurFeedSpeed(0)), "the speed is no number");
 }
 
+void Trial::CheckChange(int axis, int32_t step, double acceleration, double scale) const {
+  const double tick = period_ / 1000;
+  // A command may start from rest at its initial speed. The change of a step is a second difference of positions cut
+  // to whole pulses toward zero: less than 2 pulses from the true one, or 3 where the axis passes zero. The correction
+  // of a compensated axis is at most kMostCorrection either way: it may move a step by twice that, and the change of a
+  // step by twice as much again.
+  const double start = program_.MostInitialSpeed() * tick * scale;
+  const double mostChange = acceleration * tick * tick * scale + start + 3 + (compensated_ ? 4 * kMostCorrection : 0);
+  Require(std::abs(step - lastStep_[axis]) <= mostChange, "a speed jumped", axis, step - lastStep_[axis], mostChange);
+}
+
+void Trial::StopDead() { stoppingDead_ = true; }
+
 void Trial::Stop() {
   program_.Forget();
   commandsLeft_ = 0;
   anchorDue_ = true;
   switch (dice_.Below(4)) {
     case 0:
+      StopDead();
       return Require(KOR_AbortMotion(0, 0) == KOR_OK, "abort");
     case 1:
       return Require(KOR_AbortMotion(0, 1) == KOR_OK, "deferred abort");
-    case 2:
-      return Require(KOR_AbortMotionEx(dice_.Between(1, 500), 0) == KOR_OK, "abort with a ramp");
+    case 2: {
+      const double ms = dice_.Between(1, 500);
+      program_.AllowRamp(ms);
+      if (wheelTicksLeft_ > 0) StopDead();  // handwheel motion ends at once, whatever the ramp
+      return Require(KOR_AbortMotionEx(ms, 0) == KOR_OK, "abort with a ramp");
+    }
     default:
+      StopDead();
       origin_ = Motors();
       Require(KOR_ResetMotion() == KOR_OK, "reset");
       NoteResetAway();
@@ -207,14 +241,14 @@ void Trial::NoteResetAway() {
   for (size_t path = 0; path < paths.size(); ++path) resetAway_[path] = resetAway_[path] || paths[path].endCalls == 0;
 }
 
-// Only with nothing queued and no line held: from elsewhere those would be other paths, of unknown speed.
-void Trial::TakeHandwheel(int status) {
-  _COMMAND_INFO held{};
+// Only with nothing queued: a command from elsewhere would be another path, of unknown speed. A held one leads back.
+void Trial::TakeHandwheel() {
   uint32_t queued = 0;
   KOR_GetCommandCount(&queued, 0);
-  if (queued > 0 || (status == KOR_STATUS_HELD && KOR_GetCurCommand(&held, 0) == KOR_OK && held.kind == KOR_KIND_LINE))
-    return;
-  KOR_SetMpgAccTime(dice_.Between(1, 200), 0);
+  if (queued > 0) return;
+  const double smoothing = dice_.Between(1, 200);
+  program_.AllowRamp(smoothing);
+  KOR_SetMpgAccTime(smoothing, 0);
   if (KOR_EnableMpg(0) != KOR_OK) return;
   KOR_Mpg(0, 1 + dice_.Below(KOR_AXIS_ALL));
   KOR_LineX(dice_.Between(-0.3, 0.3), kWheel);
@@ -223,7 +257,9 @@ void Trial::TakeHandwheel(int status) {
   program_.AllowTopSpeed();
 }
 
+// The group stops dead where the wheel leaves it, however it turns.
 void Trial::ReleaseHandwheel() {
+  StopDead();
   if (dice_.OneIn(3)) dice_.OneIn(2) ? KOR_AbortMpg(0) : KOR_Mpg(0, 0);
   if (KOR_DisableMpg(0) != KOR_OK) wheelTicksLeft_ = 10;  // again, once the abort is through
 }
@@ -248,6 +284,16 @@ void Trial::Disturb() {
       if (dice_.OneIn(3)) Stop();
   }
   mostFactor_ = std::max(mostFactor_, std::max(override_, 1.0) * std::max(ratio_, 1.0));
+}
+
+bool Trial::Stands() const {
+  uint32_t queued = 0;
+  KOR_GetCommandCount(&queued, 0);
+  if (queued > 0) return false;
+  for (int axis = 0; axis < 6; ++axis) {
+    if (lastStep_[axis] != 0 || (onCard_ && VCARD_GetStock(0, axis) != 0)) return false;
+  }
+  return true;
 }
 
 void Trial::CheckRest() {
@@ -275,13 +321,14 @@ void Trial::Tick() {
   CheckStep();
   const int status = KOR_GetMotionStatus(0);
   if (status == KOR_STATUS_STOPPED) CheckRest();
+  if (status == KOR_STATUS_STOPPED && Stands()) stoppingDead_ = false;
   if (ticks_ < kLastDisturbedTick && dice_.OneIn(calm_)) return Disturb();
   if (wheelTicksLeft_ > 0) {
     if (--wheelTicksLeft_ == 0) ReleaseHandwheel();
     return;
   }
   if (!gentle_ && (status == KOR_STATUS_STOPPED || status == KOR_STATUS_HELD) && dice_.OneIn(30))
-    return TakeHandwheel(status);
+    return TakeHandwheel();
   if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0);
   if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
 
@@ -294,6 +341,7 @@ void Trial::Tick() {
   } else if (anchorDue_) {
     anchorDue_ = program_.QueueAnchor() < 0;
   } else if (status == KOR_STATUS_STOPPED) {
+    if (Stands()) program_.Settle();
     done_ = roundsLeft_-- == 0;
     commandsLeft_ = 1 + dice_.Below(10);
     anchorDue_ = dice_.OneIn(2);
