@@ -724,7 +724,7 @@ MOVER_API int MOVER_CALL KOR_EnableFeedtoSpindle(int32_t on, double offset, uint
 
 enum {
   KOR_STATUS_MOVING = 0,
-  KOR_STATUS_STOPPED = 1, /* nothing is queued, and the last pulse is out or the group is in error */
+  KOR_STATUS_STOPPED = 1, /* nothing queued, the last pulse out, the positions true; in error no in-position wait */
   KOR_STATUS_HELD = 2,
   KOR_STATUS_DWELL = 3,
   KOR_STATUS_BLOCK_END = 4, /* stopped in single-block mode */
@@ -754,7 +754,8 @@ MOVER_API int MOVER_CALL KOR_GetMotionStatus(uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetMotionStatusEx(int32_t* detail, uint16_t group);
 /* 1 during a dwell, else 0. */
 MOVER_API int MOVER_CALL KOR_CheckDelay(uint16_t group);
-/* A KOR_FAULT, or 0. An error drops all commands, and refuses new ones until it is cleared. */
+/* A KOR_FAULT, or 0, from the tick that found it; the motors may still run out the stock until the status is
+ * stopped. An error drops all commands, and refuses new ones until it is cleared. */
 MOVER_API int MOVER_CALL KOR_GetErrorCode(uint16_t group);
 MOVER_API int MOVER_CALL KOR_ClearError(uint16_t group);
 /* The command that is being planned; KOR_ERR_FAILED while there is none. */
