@@ -432,8 +432,8 @@ MOVER_API int MOVER_CALL KOR_GetPtPAccTime(double* x, double* y, double* z, doub
                                            uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, double* u, double* v, double* w,
                                            uint16_t group);
-/* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum.
- */
+/* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
+ * and the one that the group was created with: the speed that the group will run at. So do the other speed setters. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
 /* The speed at which a path starts from rest, >= 0. Returns the speed stored. */
@@ -443,7 +443,7 @@ MOVER_API double MOVER_CALL KOR_SetInitSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_SetPtPSpeed(double percent, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetPtPSpeed(uint16_t group);
 /* Caps the speeds that are set later, and every path speed of the groups that are created later; 100 by default. At any
- * time. */
+ * time, but a group keeps the cap that it was created with. */
 MOVER_API int MOVER_CALL KOR_SetSysMaxSpeed(double speed);
 MOVER_API double MOVER_CALL KOR_GetSysMaxSpeed(void);
 /* Coordinates are positions (the default) or increments. KOR_GetCoordType returns 1 for positions, 0 for increments. */

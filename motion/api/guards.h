@@ -2,6 +2,7 @@
 // the export's own part, or returns the error code in that part's result type.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "motion/core/lock.h"
@@ -92,10 +93,11 @@ int Report(uint16_t group, T* out, Value value) {
   });
 }
 
-// Stores the speed's magnitude, within the system's maximum, and returns it; or KOR_ERR_ARGUMENT.
-inline double StoreSpeed(double& stored, double speed, bool inRange) {
-  return inRange && std::isfinite(speed) ? stored = std::min(std::abs(speed), gGroupSettings.sysMaxSpeed)
-                                         : +KOR_ERR_ARGUMENT;
+// Stores the speed's magnitude and returns it, or KOR_ERR_ARGUMENT. The speed is kept within the system's maximum, and
+// within the one that the group took when it was created, so that it is the speed that the group will run at.
+inline double StoreSpeed(const Group& g, double& stored, double speed, bool inRange) {
+  if (!inRange || !std::isfinite(speed)) return KOR_ERR_ARGUMENT;
+  return stored = std::min({std::abs(speed), gGroupSettings.sysMaxSpeed, g.kernel.feedLimit});
 }
 
 // Stores a channel of an open card, or none for a channel above 5. Returns the group that has it, or KOR_ERR_ARGUMENT.
