@@ -927,8 +927,8 @@ MOVER_API int MOVER_CALL KOR_GetENCValue(int32_t* count, uint16_t channel, uint1
 MOVER_API int MOVER_CALL KOR_SetENCLatchType(uint16_t type, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetENCLatchSource(uint16_t source, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetENCLatchValue(int32_t* count, uint16_t channel, uint16_t card);
-/* The latch of the channel's mirror less its own, each as of its last index interrupt, times the mirror's gear rate.
- * KOR_ERR_FAILED when the channel has no mirror. */
+/* The latch of the channel's mirror less its own, each as of its last index interrupt and scaled by its own channel's
+ * gear rate. KOR_ERR_FAILED when the channel has no mirror. */
 MOVER_API int MOVER_CALL KOR_GetENCMirrorOffset(int32_t* offset, uint16_t channel, uint16_t card);
 /* An interrupt at each index pulse. */
 MOVER_API int MOVER_CALL KOR_EnableENCIndexTrigger(uint16_t channel, uint16_t card);
