@@ -366,8 +366,8 @@ MOVER_API int MOVER_CALL KOR_GetMaxPulseSpeed(uint32_t* limit0, uint32_t* limit1
 MOVER_API int MOVER_CALL KOR_GetMaxPulseAcc(uint32_t* limit0, uint32_t* limit1, uint32_t* limit2, uint32_t* limit3,
                                             uint32_t* limit4, uint32_t* limit5, uint16_t card);
 /* Position-loop gains up to 16256; 64 by default. Above 127 only seven significant bits are kept, and 0 leaves the
- * loop as it is. The setter waits for the tick; in simulation it only stores. KOR_UpdateParam puts the closed loops
- * back to 64 but not what the getter answers, so set the gains after it. */
+ * gain as it is. A gain above 16256 refuses the whole call. The setter waits for the tick; in simulation it only
+ * stores. The getter answers the gains in force, which KOR_UpdateParam keeps. */
 MOVER_API int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint16_t gain3, uint16_t gain4,
                                       uint16_t gain5, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetPGain(uint16_t* gain0, uint16_t* gain1, uint16_t* gain2, uint16_t* gain3,
@@ -625,7 +625,8 @@ MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Moves all mirror motors of a stopped group alone, to square a gantry. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
-/* Names the group's handwheel: a channel of another group. Returns that group. */
+/* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
+ * stays as it was, for a channel that no group has. */
 MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card);
 /* Handwheel mode, which begins once the group is idle or held. Queued commands wait meanwhile, and the pulse stock
  * is 5. A curved path that was held goes back to where it was left before it continues. */
@@ -705,7 +706,8 @@ MOVER_API int MOVER_CALL KOR_EnableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableThreading(uint16_t group);
-/* Names the system's one spindle. Returns the group that drives the channel. */
+/* Names the system's one spindle. Returns the group that drives the channel; KOR_ERR_ARGUMENT, and the spindle stays
+ * as it was, for a channel that no group has. */
 MOVER_API int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card);
 /* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, never less than
  * `minimum`. Mode 0 leaves it to the position loop. Returns 1, or 0 when there is no spindle. */

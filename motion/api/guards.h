@@ -100,11 +100,12 @@ inline double StoreSpeed(const Group& g, double& stored, double speed, bool inRa
   return stored = std::min({std::abs(speed), gGroupSettings.sysMaxSpeed, g.kernel.feedLimit});
 }
 
-// Stores a channel of an open card, or none for a channel above 5. Returns the group that has it, or KOR_ERR_ARGUMENT.
+// Stores a channel that a group has, and returns that group; otherwise stores nothing and returns KOR_ERR_ARGUMENT.
 inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card) {
-  stored = {card, channel < kChannels ? static_cast<int32_t>(channel) : kUnused};
   const ChannelOwner owner = FindGroupOfChannel(card, channel);
-  return owner.hw && owner.slot->IsMapped() ? owner.hw->group : KOR_ERR_ARGUMENT;
+  if (!owner.hw || !owner.slot->IsMapped()) return KOR_ERR_ARGUMENT;
+  stored = {card, static_cast<int32_t>(channel)};
+  return owner.hw->group;
 }
 
 inline bool IsPtPPercent(double percent) { return percent > 0 && percent <= 100; }
