@@ -610,7 +610,8 @@ MOVER_API int MOVER_CALL KOR_CheckBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableInPos(uint16_t group, uint16_t mask);
 MOVER_API int MOVER_CALL KOR_DisableInPos(uint16_t group, uint16_t mask);
 /* Sets or clears outputs when planning gets here, which is ahead of the motors by the pulse stock: bits 0..5 of the
- * mask are the card's servo outputs, bit 6 is the position-ready output. */
+ * mask are the card's servo outputs, bit 6 is the position-ready output. An output that the card does not take stops
+ * the group with KOR_FAULT_PULSE_SPEED. */
 MOVER_API int MOVER_CALL KOR_QueueLIOOutputHigh(uint16_t outputs, uint16_t group);
 MOVER_API int MOVER_CALL KOR_QueueLIOOutputLow(uint16_t outputs, uint16_t group);
 MOVER_API int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, uint16_t port, uint16_t group);
@@ -742,7 +743,7 @@ enum {
   KOR_FAULT_INVERSE_TRANSFORM = 0xF106,
   KOR_FAULT_CUSTOM_MOTION = 0xF107,
   KOR_FAULT_SYNC_PTP = 0xF108,
-  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than the limit allows, or the card did not take a command or answer */
+  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed, or the card did not answer or take a command or output */
   KOR_FAULT_PULSE_ACC = 0xF204,
   KOR_FAULT_SOFT_LIMIT = 0xF301,
   KOR_FAULT_IN_POSITION = 0xF501,

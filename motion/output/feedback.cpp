@@ -131,6 +131,12 @@ void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
   counters.encoderStep = lastTickStep;
 }
 
+void NoteGroupAccess(const _GROUP_HW_STATE& hw, bool done) {
+  if (done || IsSimulation()) return;
+  const auto mapped = std::ranges::find_if(hw.slots, &Slot::IsMapped);
+  if (mapped != hw.slots.end()) NoteAccess(hw.card, mapped->channel, false);
+}
+
 bool HasFailedAccess(const _GROUP_HW_STATE& hw) {
   const auto hasFailed = [&](int32_t channel) { return channel != kUnused && gOutputs[hw.card][channel].accessFailed; };
   return std::ranges::any_of(hw.slots,

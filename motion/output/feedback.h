@@ -12,6 +12,9 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches);
 // Reads a driven slot's counters between ticks.
 void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot);
 
+// Notes an access of the group's card that serves no one channel, such as a queued output, as one of its first
+// channel's: a failure stops the group as any other does. Card mode only.
+void NoteGroupAccess(const _GROUP_HW_STATE& hw, bool done);
 // What NoteAccess has noted for the group's channels and mirrors.
 bool HasFailedAccess(const _GROUP_HW_STATE& hw);
 void ForgetFailedAccess(const _GROUP_HW_STATE& hw);
