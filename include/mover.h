@@ -924,7 +924,7 @@ MOVER_API int MOVER_CALL KOR_SetENCInputRate(uint16_t rate, uint16_t channel, ui
 MOVER_API int MOVER_CALL KOR_SetENCGearRate(double rate, uint16_t channel, uint16_t card);
 /* Clears the counter and its offset, which is also taken off the position that KOR_GetCurPos reports. */
 MOVER_API int MOVER_CALL KOR_ClearENCCounter(uint16_t channel, uint16_t card);
-/* ISA: as of the last tick, which reads the channels that are axes of a group. In simulation: the pulses output. */
+/* ISA: as of the last tick, which reads every channel of the card. In simulation: the pulses output. */
 MOVER_API int MOVER_CALL KOR_GetENCValue(int32_t* count, uint16_t channel, uint16_t card);
 /* When the counter is latched: a KOR_LATCH, and the sources of VARNO_ENC_SetTrigSource. */
 MOVER_API int MOVER_CALL KOR_SetENCLatchType(uint16_t type, uint16_t channel, uint16_t card);

@@ -11,6 +11,9 @@ OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches);
 
 // Reads a driven slot's counters between ticks.
 void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot);
+// Reads the encoders of the card's channels that drive no group's slot, which the groups' feedback leaves alone. Card
+// mode only.
+void ReadSpareEncoders(uint16_t card);
 
 // Notes an access of the group's card that serves no one channel, such as a queued output, as one of its first
 // channel's: a failure stops the group as any other does. Card mode only.

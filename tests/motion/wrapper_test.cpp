@@ -204,6 +204,17 @@ TEST_F(Wrappers, InputsAreReadAtOnceOnPciAndFromTheSampleOnIsa) {
   EXPECT_EQ(Read(KOR_GetEmgcStopStatus, 0), 1);
 }
 
+TEST_F(Wrappers, EveryChannelReadsItsEncoderAlsoOutsideAGroup) {
+  constexpr int kNo = KOR_UNUSED;
+  KOR_CreateGroup(0, 1, kNo, kNo, kNo, kNo, 0);
+  KOR_SetMirrorAxis(5, kNo, kNo, kNo, kNo, kNo, 0);
+  Start({6});
+  const int32_t moved[] = {11, -12, 13, -14, 15, -16};  // 0 and 1 are axes, 5 is a mirror, the others are free
+  for (int channel = 0; channel < 6; ++channel) VCARD_MoveEncoder(0, channel, moved[channel]);
+  Step();
+  for (uint16_t channel = 0; channel < 6; ++channel) EXPECT_EQ(Read(KOR_GetENCValue, channel, 0), moved[channel]);
+}
+
 TEST_F(Wrappers, EncoderCountsAreScaledAndOffset) {
   Start({6});
   ASSERT_EQ(KOR_DefinePos(1, 10 / kPulsesPerUnit, 0), KOR_OK);
