@@ -794,7 +794,7 @@ MOVER_API int MOVER_CALL KOR_GetCurPos(double* x, double* y, double* z, double* 
 MOVER_API int MOVER_CALL KOR_GetPulsePos(int32_t* x, int32_t* y, int32_t* z, int32_t* u, int32_t* v, int32_t* w,
                                          uint16_t group);
 /* Make the place where an axis of a stopped group stands position 0, a given position, or the position that its encoder
- * shows. */
+ * shows. ISA: the last two take the counters as the last tick read them, and leave the card to the tick. */
 MOVER_API int MOVER_CALL KOR_DefineOrigin(uint16_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_DefinePos(uint16_t axis, double position, uint16_t group);
 MOVER_API int MOVER_CALL KOR_DefinePosHere(uint16_t group, uint32_t mask);

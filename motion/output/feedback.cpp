@@ -137,6 +137,10 @@ void NoteGroupAccess(const _GROUP_HW_STATE& hw, bool done) {
   if (mapped != hw.slots.end()) NoteAccess(hw.card, mapped->channel, false);
 }
 
+void RefreshSlotCountersBetweenTicks(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  if (!kBus.readersUseCache) RefreshSlotCounters(hw, slot);
+}
+
 void ReadSpareEncoders(uint16_t card) {
   for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
     const Slot* slot = FindGroupOfChannel(card, channel).slot;

@@ -55,7 +55,8 @@ TEST_F(Positions, ANewPositionShowsAtOnceAndMovesNothing) {
   const Case cases[] = {{[] { return KOR_DefinePos(0, -7.25, 0); }, -7250},
                         {[] { return KOR_DefineOrigin(0, 0); }, 0},
                         {[] { return KOR_DefinePos(0, 1.0006, 0); }, 1001},
-                        {[] { return VCARD_MoveEncoder(0, 0, -40), KOR_DefinePosHere(0, KOR_AXIS_X); }, 2960}};
+                        // On ISA the position comes from the tick's sample of the encoder.
+                        {[] { return VCARD_MoveEncoder(0, 0, -40), Step(), KOR_DefinePosHere(0, KOR_AXIS_X); }, 2960}};
   StartWithShortRamps();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pulses);

@@ -182,6 +182,28 @@ TEST_F(Wrappers, OnIsaOnlyTheTickTouchesTheCard) {
   EXPECT_EQ(ThreadsInLog(), (std::set{tick, ByBus(caller, tick)}));
 }
 
+// Positions are defined on a stopped group, whose counters stand still, so the tick's sample is as good as the card.
+TEST_F(Wrappers, OnIsaPositionsAreDefinedFromTheTicksSample) {
+  constexpr int kNo = KOR_UNUSED;
+  KOR_CreateGroup(0, 1, 2, 3, 4, kNo, 0);
+  Start({6});
+  VCARD_MoveEncoder(0, 1, 250);
+  uint32_t tick = 0;
+  InRoutine([&] { tick = VCARD_GetThreadTag(); });
+
+  VCARD_StartLog(0);
+  EXPECT_EQ(KOR_DefinePos(0, 5, 0), KOR_OK);
+  EXPECT_EQ(KOR_DefinePosHere(0, KOR_AXIS_Y), KOR_OK);
+  EXPECT_EQ(KOR_SetMirrorAxis(kNo, kNo, 5, kNo, kNo, kNo, 0), 0);
+  Step();
+  EXPECT_EQ(ThreadsInLog(), ByBus(std::set{tick, VCARD_GetThreadTag()}, std::set{tick}));
+
+  EXPECT_EQ(PulsePos(), (Pulses{5000, 250, 0, 0, 0, 0}));
+  EXPECT_GE(KOR_Line(6, 1.25, 1, 0, 0, 0, 0, KOR_AXIS_ALL), 0);
+  StepToStop();
+  EXPECT_EQ(Motors(), (Pulses{1000, 1000, 1000, 0, 0, 1000}));
+}
+
 TEST_F(Wrappers, InputsAreReadAtOnceOnPciAndFromTheSampleOnIsa) {
   Start({6});
   Step();
