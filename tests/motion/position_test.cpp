@@ -87,6 +87,15 @@ TEST_F(Positions, NothingIsRedefinedUnderAMove) {
       ASSERT_EQ(refused, KOR_ERR_NOT_STOPPED);
   }
   EXPECT_THAT(Motors(), ElementsAre(10'000, 0, 0, 0, 0, 0));
+
+  // Between single blocks the group is not stopped: its next command waits in the queue.
+  KOR_EnableSingleBlock(0);
+  KOR_LineX(12, 0);
+  KOR_LineX(14, 0);
+  KOR_RunSingleBlock(0);
+  ASSERT_TRUE(StepToStatus(KOR_STATUS_BLOCK_END));
+  EXPECT_EQ(KOR_DefinePos(0, 1, 0), KOR_ERR_NOT_STOPPED);
+  EXPECT_EQ(KOR_DefinePosHere(0, KOR_AXIS_X), KOR_ERR_NOT_STOPPED);
 }
 
 TEST_F(Positions, AMirrorKeepsInStepThroughAnAbortAndIsJoggedAlone) {
