@@ -374,8 +374,8 @@ MOVER_API int MOVER_CALL KOR_GetMaxPulseSpeed(uint32_t* limit0, uint32_t* limit1
 MOVER_API int MOVER_CALL KOR_GetMaxPulseAcc(uint32_t* limit0, uint32_t* limit1, uint32_t* limit2, uint32_t* limit3,
                                             uint32_t* limit4, uint32_t* limit5, uint16_t card);
 /* Position-loop gains up to 16256; 64 by default. Above 127 only seven significant bits are kept, and 0 leaves the
- * loop as it is. The setter waits for the tick; in simulation it only stores. KOR_UpdateParam puts the closed loops
- * back to 64 but not what the getter answers, so set the gains after it. */
+ * gain as it is. A gain above 16256 refuses the whole call. The setter waits for the tick; in simulation it only
+ * stores. The getter answers the gains in force, which KOR_UpdateParam keeps. */
 MOVER_API int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint16_t gain3, uint16_t gain4,
                                       uint16_t gain5, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetPGain(uint16_t* gain0, uint16_t* gain1, uint16_t* gain2, uint16_t* gain3,
@@ -442,8 +442,8 @@ MOVER_API int MOVER_CALL KOR_GetPtPAccTime(double* x, double* y, double* z, doub
                                            uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, double* u, double* v, double* w,
                                            uint16_t group);
-/* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum.
- */
+/* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
+ * and the one that the group was created with: the speed that the group will run at. So do the other speed setters. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
 /* The speed at which a path starts from rest, >= 0. Returns the speed stored. */
@@ -453,7 +453,7 @@ MOVER_API double MOVER_CALL KOR_SetInitSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_SetPtPSpeed(double percent, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetPtPSpeed(uint16_t group);
 /* Caps the speeds that are set later, and every path speed of the groups that are created later; 100 by default. At any
- * time. */
+ * time, but a group keeps the cap that it was created with. */
 MOVER_API int MOVER_CALL KOR_SetSysMaxSpeed(double speed);
 MOVER_API double MOVER_CALL KOR_GetSysMaxSpeed(void);
 /* Coordinates are positions (the default) or increments. KOR_GetCoordType returns 1 for positions, 0 for increments. */
@@ -626,7 +626,8 @@ MOVER_API int MOVER_CALL KOR_CheckBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableInPos(uint16_t group, uint16_t mask);
 MOVER_API int MOVER_CALL KOR_DisableInPos(uint16_t group, uint16_t mask);
 /* Sets or clears outputs when planning gets here, which is ahead of the motors by the pulse stock: bits 0..5 of the
- * mask are the card's servo outputs, bit 6 is the position-ready output. */
+ * mask are the card's servo outputs, bit 6 is the position-ready output. An output that the card does not take stops
+ * the group with KOR_FAULT_PULSE_SPEED. */
 MOVER_API int MOVER_CALL KOR_QueueLIOOutputHigh(uint16_t outputs, uint16_t group);
 MOVER_API int MOVER_CALL KOR_QueueLIOOutputLow(uint16_t outputs, uint16_t group);
 MOVER_API int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, uint16_t port, uint16_t group);
@@ -641,7 +642,8 @@ MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Moves all mirror motors of a stopped group alone, to square a gantry. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
-/* Names the group's handwheel: a channel of another group. Returns that group. */
+/* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
+ * stays as it was, for a channel that no group has. */
 MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card);
 /* Handwheel mode, which begins once the group is idle or held. Queued commands wait meanwhile, and the pulse stock
  * is 5. A held path goes back along a line to where it was left before it continues; a held point-to-point move goes
@@ -730,7 +732,8 @@ MOVER_API int MOVER_CALL KOR_EnableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableThreading(uint16_t group);
-/* Names the system's one spindle. Returns the group that drives the channel. */
+/* Names the system's one spindle. Returns the group that drives the channel; KOR_ERR_ARGUMENT, and the spindle stays
+ * as it was, for a channel that no group has. */
 MOVER_API int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card);
 /* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, never less than
  * `minimum`. Mode 0 leaves it to the position loop. Returns 1, or 0 when there is no spindle. */
@@ -749,7 +752,7 @@ MOVER_API int MOVER_CALL KOR_EnableFeedtoSpindle(int32_t on, double offset, uint
 
 enum {
   KOR_STATUS_MOVING = 0,
-  KOR_STATUS_STOPPED = 1, /* nothing is queued and the last pulse is out; the group may be in error */
+  KOR_STATUS_STOPPED = 1, /* nothing queued, the last pulse out, the positions true; in error no in-position wait */
   KOR_STATUS_HELD = 2,
   KOR_STATUS_DWELL = 3,
   KOR_STATUS_BLOCK_END = 4, /* stopped in single-block mode */
@@ -765,7 +768,7 @@ enum {
   KOR_FAULT_INVERSE_TRANSFORM = 0xF106,
   KOR_FAULT_CUSTOM_MOTION = 0xF107,
   KOR_FAULT_SYNC_PTP = 0xF108,
-  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than the limit allows, or the card did not take a command or answer */
+  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed, or the card did not answer or take a command or output */
   KOR_FAULT_PULSE_ACC = 0xF204,
   KOR_FAULT_SOFT_LIMIT = 0xF301,
   KOR_FAULT_IN_POSITION = 0xF501,
@@ -780,8 +783,8 @@ MOVER_API int MOVER_CALL KOR_GetMotionStatus(uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetMotionStatusEx(int32_t* detail, uint16_t group);
 /* 1 during a dwell, else 0. */
 MOVER_API int MOVER_CALL KOR_CheckDelay(uint16_t group);
-/* A KOR_FAULT, or 0; at once, while the motors may still run out the pulse stock. An error drops all commands, and
- * refuses new ones until it is cleared. */
+/* A KOR_FAULT, or 0, from the tick that found it; the motors may still run out the stock until the status is
+ * stopped. An error drops all commands, and refuses new ones until it is cleared. */
 MOVER_API int MOVER_CALL KOR_GetErrorCode(uint16_t group);
 MOVER_API int MOVER_CALL KOR_ClearError(uint16_t group);
 /* The command that is being planned; KOR_ERR_FAILED while there is none. */
@@ -817,7 +820,7 @@ MOVER_API int MOVER_CALL KOR_GetCurPos(double* x, double* y, double* z, double* 
 MOVER_API int MOVER_CALL KOR_GetPulsePos(int32_t* x, int32_t* y, int32_t* z, int32_t* u, int32_t* v, int32_t* w,
                                          uint16_t group);
 /* Make the place where an axis of a stopped group stands position 0, a given position, or the position that its encoder
- * shows. */
+ * shows. ISA: the last two take the counters as the last tick read them, and leave the card to the tick. */
 MOVER_API int MOVER_CALL KOR_DefineOrigin(uint16_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_DefinePos(uint16_t axis, double position, uint16_t group);
 MOVER_API int MOVER_CALL KOR_DefinePosHere(uint16_t group, uint32_t mask);
@@ -952,14 +955,14 @@ MOVER_API int MOVER_CALL KOR_SetENCInputRate(uint16_t rate, uint16_t channel, ui
 MOVER_API int MOVER_CALL KOR_SetENCGearRate(double rate, uint16_t channel, uint16_t card);
 /* Clears the counter and its offset, which is also taken off the position that KOR_GetCurPos reports. */
 MOVER_API int MOVER_CALL KOR_ClearENCCounter(uint16_t channel, uint16_t card);
-/* ISA: as of the last tick, which reads the channels that are axes of a group. In simulation: the pulses output. */
+/* ISA: as of the last tick, which reads every channel of the card. In simulation: the pulses output. */
 MOVER_API int MOVER_CALL KOR_GetENCValue(int32_t* count, uint16_t channel, uint16_t card);
 /* When the counter is latched: a KOR_LATCH, and the sources of VARNO_ENC_SetTrigSource. */
 MOVER_API int MOVER_CALL KOR_SetENCLatchType(uint16_t type, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetENCLatchSource(uint16_t source, uint16_t channel, uint16_t card);
 MOVER_API int MOVER_CALL KOR_GetENCLatchValue(int32_t* count, uint16_t channel, uint16_t card);
-/* The latch of the channel's mirror less its own, each as of its last index interrupt, times the mirror's gear rate.
- * KOR_ERR_FAILED when the channel has no mirror. */
+/* The latch of the channel's mirror less its own, each as of its last index interrupt and scaled by its own channel's
+ * gear rate. KOR_ERR_FAILED when the channel has no mirror. */
 MOVER_API int MOVER_CALL KOR_GetENCMirrorOffset(int32_t* offset, uint16_t channel, uint16_t card);
 /* An interrupt at each index pulse. */
 MOVER_API int MOVER_CALL KOR_EnableENCIndexTrigger(uint16_t channel, uint16_t card);

@@ -2,6 +2,7 @@
 // the export's own part, or returns the error code in that part's result type.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "motion/core/lock.h"
@@ -92,17 +93,19 @@ int Report(uint16_t group, T* out, Value value) {
   });
 }
 
-// Stores the speed's magnitude, within the system's maximum, and returns it; or KOR_ERR_ARGUMENT.
-inline double StoreSpeed(double& stored, double speed, bool inRange) {
-  return inRange && std::isfinite(speed) ? stored = std::min(std::abs(speed), gGroupSettings.sysMaxSpeed)
-                                         : +KOR_ERR_ARGUMENT;
+// Stores the speed's magnitude and returns it, or KOR_ERR_ARGUMENT. The speed is kept within the system's maximum, and
+// within the one that the group took when it was created, so that it is the speed that the group will run at.
+inline double StoreSpeed(const Group& g, double& stored, double speed, bool inRange) {
+  if (!inRange || !std::isfinite(speed)) return KOR_ERR_ARGUMENT;
+  return stored = std::min({std::abs(speed), gGroupSettings.sysMaxSpeed, g.kernel.feedLimit});
 }
 
-// Stores a channel of an open card, or none for a channel above 5. Returns the group that has it, or KOR_ERR_ARGUMENT.
+// Stores a channel that a group has, and returns that group; otherwise stores nothing and returns KOR_ERR_ARGUMENT.
 inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card) {
-  stored = {card, channel < kChannels ? static_cast<int32_t>(channel) : kUnused};
   const ChannelOwner owner = FindGroupOfChannel(card, channel);
-  return owner.hw && owner.slot->IsMapped() ? owner.hw->group : KOR_ERR_ARGUMENT;
+  if (!owner.hw || !owner.slot->IsMapped()) return KOR_ERR_ARGUMENT;
+  stored = {card, static_cast<int32_t>(channel)};
+  return owner.hw->group;
 }
 
 inline bool IsPtPPercent(double percent) { return percent > 0 && percent <= 100; }

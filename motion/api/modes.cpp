@@ -119,7 +119,7 @@ int MOVER_CALL KOR_EnableDryRunEx(uint16_t group, uint16_t withOutput) {
 int MOVER_CALL KOR_DisableDryRunEx(uint16_t group) { return SwitchDryRun(DryRun::kOff, group); }
 
 double MOVER_CALL KOR_SetDryRunFeedSpeed(double speed, uint16_t group) {
-  return WithGroup(group, [&](Group g) { return StoreSpeed(g.kernel.dryRunFeed, speed, speed != 0); });
+  return WithGroup(group, [&](Group g) { return StoreSpeed(g, g.kernel.dryRunFeed, speed, speed != 0); });
 }
 double MOVER_CALL KOR_GetDryRunFeedSpeed(uint16_t group) {
   return WithGroup(group, [](Group g) { return g.kernel.dryRunFeed; });

@@ -60,14 +60,14 @@ int MOVER_CALL KOR_DefineOrigin(uint16_t axis, uint16_t group) {
 
 int MOVER_CALL KOR_DefinePos(uint16_t axis, double position, uint16_t group) {
   return WithSlot(group, axis, [&](Group g, Slot& slot) {
-    if (!IsGroupStopped(g.hw)) return KOR_ERR_NOT_STOPPED;
+    if (GetMotionStatus(g.hw) != KOR_STATUS_STOPPED) return KOR_ERR_NOT_STOPPED;
     return DefinePosition(g.hw, slot, position) ? ResultOfAccess(g) : KOR_ERR_ARGUMENT;
   });
 }
 
 int MOVER_CALL KOR_DefinePosHere(uint16_t group, uint32_t mask) {
   return WithGroup(group, [&](Group g) {
-    if (!IsGroupStopped(g.hw)) return KOR_ERR_NOT_STOPPED;
+    if (GetMotionStatus(g.hw) != KOR_STATUS_STOPPED) return KOR_ERR_NOT_STOPPED;
     for (Slot* slot : g.hw.Driven()) {
       if (HasSlot(mask, slot->number)) AlignSlotToEncoder(g.hw, *slot);
     }

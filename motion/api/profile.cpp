@@ -106,12 +106,12 @@ int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, double* u, dou
 }
 
 double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group) {
-  return WithGroup(group, [&](Group g) { return StoreSpeed(g.profile.feedSpeed, speed, speed != 0); });
+  return WithGroup(group, [&](Group g) { return StoreSpeed(g, g.profile.feedSpeed, speed, speed != 0); });
 }
 double MOVER_CALL KOR_GetFeedSpeed(uint16_t group) { return GetSetting(&_GROUP_PROFILE::feedSpeed, group); }
 
 double MOVER_CALL KOR_SetInitSpeed(double speed, uint16_t group) {
-  return WithGroup(group, [&](Group g) { return StoreSpeed(g.profile.initialSpeed, speed, speed >= 0); });
+  return WithGroup(group, [&](Group g) { return StoreSpeed(g, g.profile.initialSpeed, speed, speed >= 0); });
 }
 
 double MOVER_CALL KOR_SetPtPSpeed(double percent, uint16_t group) {

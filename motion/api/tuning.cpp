@@ -1,6 +1,7 @@
 // The exports that take or give one value for each channel of a card: pulse limits, gains and error counters. On both
 // buses they go through the mailbox, so that a change falls between two ticks.
 #include <algorithm>
+#include <span>
 
 #include "motion/api/wrapper.h"
 #include "motion/output/channel_output.h"
@@ -55,8 +56,11 @@ int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint
                             uint16_t gain5, uint16_t card) {
   const PerChannelOfCard<uint16_t> gains = {gain0, gain1, gain2, gain3, gain4, gain5};
   return WithTarget(ValidCard(card), true, [&]() -> int {
-    for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
-      if (!StorePGain(gains[channel], channel, card)) return KOR_ERR_ARGUMENT;
+    const std::span<const uint16_t> used(gains.data(), GetCardChannelCount(card));
+    if (!std::ranges::all_of(used, IsSoundGain)) return KOR_ERR_ARGUMENT;
+    // The chip has no gain 0, and keeps the one that it has.
+    for (int channel = 0; channel < std::ssize(used); ++channel) {
+      if (used[channel] != 0) StorePGain(used[channel], channel, card);
     }
     return PostCardRequest({.code = REQ_SET_PGAIN, .card = card});
   });

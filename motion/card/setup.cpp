@@ -2,6 +2,7 @@
 
 #include "motion/card/access.h"
 #include "motion/card/bus.h"
+#include "motion/card/gains.h"
 #include "motion/core/axis_param.h"
 #include "motion/core/system.h"
 
@@ -26,7 +27,7 @@ bool ProgramEncoder(uint16_t channel, uint16_t card) {
 }
 
 bool PreparePositionLoop(uint16_t channel, uint16_t card) {
-  return VARNO_PCL_ClearErrorCounter(channel, card) && VARNO_PCL_SetScaleGain(channel, kDefaultGain, 0, card) &&
+  return VARNO_PCL_ClearErrorCounter(channel, card) && ProgramGain(channel, card) &&
          VARNO_PCL_EnableOverflowInt(channel, card) && VARNO_PCL_EnableErrorCounter(channel, card);
 }
 

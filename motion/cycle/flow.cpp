@@ -13,15 +13,21 @@
 namespace motion {
 namespace {
 
-bool IsSettled(const _GROUP_HW_STATE& hw) { return !hw.HasPendingOutput() && AreChannelsInPosition(hw); }
+// Whether the motors stand, and stand where the books say: the card has sent every pulse, or has thrown away what it
+// held and the books have been taken from its counters. An error waits for no in-position check. A card that does not
+// answer cannot tell, and is stopped again in each tick until it does.
+bool IsSettled(const _GROUP_HW_STATE& hw) {
+  const bool outputEnded = !hw.HasPendingOutput() && hw.resyncMask == 0;
+  if (!HasGroupError(hw)) return outputEnded && AreChannelsInPosition(hw);
+  return outputEnded || HasFailedAccess(hw);
+}
 
 }  // namespace
 
 int GetRestStatus(const _GROUP_HW_STATE& hw) {
   const CMotionGroup& kernel = KernelOf(hw);
   if (IsHomingUnderWay() || !kernel.atRest) return KOR_STATUS_MOVING;
-  if (kernel.state == GroupState::kIdle && kernel.queue.IsEmpty() && (HasGroupError(hw) || IsSettled(hw)))
-    return KOR_STATUS_STOPPED;
+  if (kernel.state == GroupState::kIdle && kernel.queue.IsEmpty() && IsSettled(hw)) return KOR_STATUS_STOPPED;
   if (kernel.state == GroupState::kHeld && !kernel.requests.resume && IsSettled(hw)) return KOR_STATUS_HELD;
   return KOR_STATUS_MOVING;
 }
@@ -34,7 +40,7 @@ int GetMotionStatus(const _GROUP_HW_STATE& hw) {
   if (kernel.IsIdleOrHeld() && IsMpgRequestPending(kernel)) return KOR_STATUS_HANDWHEEL;
   if (kernel.state == GroupState::kIdle && kernel.singleBlock) {
     const bool starting = kernel.requests.runOneBlock && !kernel.queue.IsEmpty();
-    return !starting && (HasGroupError(hw) || IsSettled(hw)) ? KOR_STATUS_BLOCK_END : KOR_STATUS_MOVING;
+    return !starting && IsSettled(hw) ? KOR_STATUS_BLOCK_END : KOR_STATUS_MOVING;
   }
   return GetRestStatus(hw);
 }
@@ -73,7 +79,8 @@ void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
   const int status = GetMotionStatus(hw);
   if (status == KOR_STATUS_STOPPED && IsGroupStopped(hw)) return;
   // At the end of a block the queue still holds the rest of the program, which must not run when the mode is left.
-  if (status != KOR_STATUS_MOVING && status != KOR_STATUS_DWELL) return AbortMotionNow(hw);
+  // After an error the kernel has nothing left to slow down, and only a flush ends what the card still holds.
+  if ((status != KOR_STATUS_MOVING && status != KOR_STATUS_DWELL) || HasGroupError(hw)) return AbortMotionNow(hw);
 
   kernel.ShortenDeceleration(decelerationMs);
   kernel.requests.hold = !kernel.IsIdleOrHeld();

@@ -74,7 +74,6 @@ void ClearSystemState() {
   gOutputs = {};
   gOutputSettings = {.stockThreshold = IsSimulation() ? kCountedStockThreshold : kCardStockThreshold};
   gGroupSettings.dryRunAll = false;
-  ResetGains();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) BindGroupChannels(*hw);
   ResetSystemState();
 }
@@ -95,6 +94,7 @@ bool OpenCardsAndCycle() {
   } else if (!SetUpCards()) {
     return false;
   }
+  ResetGains();  // which the closed loops take
   if (!ApplyAxisParams()) return false;
   ClearSystemState();
   return DoCardsAnswer() && StartCycle();

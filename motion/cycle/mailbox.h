@@ -2,7 +2,7 @@
 // Everything here is called with the system lock.
 #pragma once
 
-#include "motion/cycle/gains.h"
+#include "motion/card/gains.h"
 #include "motion/cycle/requests.h"
 
 namespace motion {

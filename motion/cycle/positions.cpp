@@ -61,7 +61,7 @@ bool DefinePosition(_GROUP_HW_STATE& hw, Slot& slot, double position) {
 
 void AlignSlotToEncoder(_GROUP_HW_STATE& hw, Slot& slot) {
   if (!slot.IsDriven()) return;
-  RefreshSlotCounters(hw, slot);
+  RefreshSlotCountersBetweenTicks(hw, slot);
   DefinePosition(hw, slot, PulsesToAxisUnits(slot, slot.counters->EncoderPosition()));
 }
 

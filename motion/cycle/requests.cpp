@@ -2,7 +2,7 @@
 #include "motion/cycle/requests.h"
 
 #include "motion/card/access.h"
-#include "motion/cycle/gains.h"
+#include "motion/card/gains.h"
 #include "motion/cycle/routines.h"
 #include "motion/output/channel_output.h"
 

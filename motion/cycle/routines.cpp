@@ -140,10 +140,9 @@ void ClearMirrorLatch(uint16_t card, uint16_t channel) { gMirrorLatches[card][ch
 bool ComputeMirrorOffset(uint16_t channel, int32_t* offset, uint16_t card) {
   const Slot* slot = FindGroupOfChannel(card, channel).slot;
   if (!slot || slot->mirror == kUnused) return false;
-  double gearRate = 1;
-  GetCardEncGearRate(slot->mirror, &gearRate, card);
+  // Each latch is already scaled by its own channel's gear rate.
   const auto& latches = gMirrorLatches[card];
-  *offset = Truncate(Wrap(int64_t{latches[slot->mirror]} - latches[channel]) * gearRate);
+  *offset = Wrap(int64_t{latches[slot->mirror]} - latches[channel]);
   return true;
 }
 

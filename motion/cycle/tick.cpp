@@ -1,5 +1,6 @@
 #include "motion/cycle/tick.h"
 
+#include "motion/card/bus.h"
 #include "motion/core/lock.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
@@ -23,6 +24,7 @@ void ReadCardInputs() {
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
     SampleEmergencyStop(card);
     if (GetCycleTicks() % ticksPerSample == 0) SampleSwitches(card);
+    if (kBus.readersUseCache) ReadSpareEncoders(card);  // for KOR_GetENCValue
   }
 }
 

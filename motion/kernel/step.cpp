@@ -50,10 +50,12 @@ void RunDwell(CMotionGroup& group) {
   group.segmentDone = group.command.speed <= 0;
 }
 
-void SetLocalOutputs(uint32_t outputs, bool high, uint16_t card) {
+// False when the card did not take one of them.
+bool SetLocalOutputs(uint32_t outputs, bool high, uint16_t card) {
   const uint32_t servos = outputs & kAllSlots;
-  if (servos != 0) high ? SetCardLdoBits(servos, card) : ClearCardLdoBits(servos, card);
-  if (outputs & kPosReadyOutput) high ? DisableCardPosReady(card) : EnableCardPosReady(card);  // active low
+  bool done = servos == 0 || (high ? SetCardLdoBits(servos, card) : ClearCardLdoBits(servos, card));
+  if (outputs & kPosReadyOutput) done &= high ? DisableCardPosReady(card) : EnableCardPosReady(card);  // active low
+  return done;
 }
 
 void RunSwitchCommand(CMotionGroup& group) {
@@ -72,13 +74,13 @@ void RunSwitchCommand(CMotionGroup& group) {
       break;
     case CMD_RIO_OUTPUT: {
       const RemoteOutput& remote = command.remote;
-      SetCardRioOutputValue(Truncate(remote.set), Truncate(remote.slave), Truncate(remote.port), Truncate(remote.value),
-                            hw.card);
+      NoteGroupAccess(hw, SetCardRioOutputValue(Truncate(remote.set), Truncate(remote.slave), Truncate(remote.port),
+                                                Truncate(remote.value), hw.card));
       break;
     }
     case CMD_LIO_OUTPUT_HIGH:
     case CMD_LIO_OUTPUT_LOW:
-      SetLocalOutputs(command.flags, command.code == CMD_LIO_OUTPUT_HIGH, hw.card);
+      NoteGroupAccess(hw, SetLocalOutputs(command.flags, command.code == CMD_LIO_OUTPUT_HIGH, hw.card));
       break;
     default:
       break;

@@ -137,6 +137,24 @@ void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot) {
   counters.encoderStep = lastTickStep;
 }
 
+void NoteGroupAccess(const _GROUP_HW_STATE& hw, bool done) {
+  if (done || IsSimulation()) return;
+  const auto mapped = std::ranges::find_if(hw.slots, &Slot::IsMapped);
+  if (mapped != hw.slots.end()) NoteAccess(hw.card, mapped->channel, false);
+}
+
+void RefreshSlotCountersBetweenTicks(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  if (!kBus.readersUseCache) RefreshSlotCounters(hw, slot);
+}
+
+void ReadSpareEncoders(uint16_t card) {
+  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+    const Slot* slot = FindGroupOfChannel(card, channel).slot;
+    if (slot && slot->channel == channel && slot->IsDriven()) continue;
+    if (int32_t raw = 0; VARNO_ENC_GetValue(channel, &raw, card)) TakeEncoderCount(gCounters[card][channel], raw);
+  }
+}
+
 bool HasFailedAccess(const _GROUP_HW_STATE& hw) {
   const auto hasFailed = [&](int32_t channel) { return channel != kUnused && gOutputs[hw.card][channel].accessFailed; };
   return std::ranges::any_of(hw.slots,

@@ -9,9 +9,17 @@ namespace motion {
 // checks the limit switches against the pulses that are leaving the FIFO, which may have been planned long ago.
 OutputFault ReadGroupFeedback(_GROUP_HW_STATE& hw, bool watchSwitches);
 
-// Reads a driven slot's counters between ticks.
+// Reads a driven slot's counters anew, in the middle of a tick.
 void RefreshSlotCounters(const _GROUP_HW_STATE& hw, const Slot& slot);
+// The same for an export, between ticks. Where the bus leaves the card to the tick, the tick's last sample stands.
+void RefreshSlotCountersBetweenTicks(const _GROUP_HW_STATE& hw, const Slot& slot);
+// Reads the encoders of the card's channels that drive no group's slot, which the groups' feedback leaves alone. Card
+// mode only.
+void ReadSpareEncoders(uint16_t card);
 
+// Notes an access of the group's card that serves no one channel, such as a queued output, as one of its first
+// channel's: a failure stops the group as any other does. Card mode only.
+void NoteGroupAccess(const _GROUP_HW_STATE& hw, bool done);
 // What NoteAccess has noted for the group's channels and mirrors.
 bool HasFailedAccess(const _GROUP_HW_STATE& hw);
 void ForgetFailedAccess(const _GROUP_HW_STATE& hw);

@@ -29,7 +29,7 @@ void DefineSlotOrigin(const _GROUP_HW_STATE& hw, Slot& slot) {
 
 void DefineSlotPosition(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
   if (!slot.IsDriven()) return;
-  RefreshSlotCounters(hw, slot);
+  RefreshSlotCountersBetweenTicks(hw, slot);
   ChannelCounters& counters = *slot.counters;
   ChannelOutput& output = *slot.output;
   AssumeCompensated(slot, int64_t{pulses} * slot.motorSign);

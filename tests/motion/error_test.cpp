@@ -6,6 +6,8 @@ namespace {
 using testing::ElementsAre;
 
 constexpr int32_t kFar = 1'000'000;
+// The commands that a card's FIFO holds while a move runs.
+constexpr int kCardStock = 60;
 
 // Each fails from x = 3 on.
 int MOVER_CALL Forward(uint32_t, uint32_t count, const double* axis, double* program, double*, void*) {
@@ -167,12 +169,52 @@ TEST_F(Errors, ASoftLimitStopsEachAxisInsideIt) {
   }
 }
 
+// A caller who waits for the group to stop, to read its position or to start the next operation, finds the motors
+// standing where the library says, also when an error has stopped it.
+TEST_F(Errors, AtAStoppedStatusTheMotorsStandWhereTheLibrarySays) {
+  StartWithShortRamps();
+  KOR_SetOverTravelCheck(1, 0, 0, 0, 0, 0, 0);
+  const auto stepToStop = [] {
+    return StepUntil([] {
+      int32_t detail = 0;
+      const int extended = KOR_GetMotionStatusEx(&detail, 0);
+      EXPECT_EQ(extended == KOR_STATUS_STOPPED, Status() == KOR_STATUS_STOPPED);
+      return extended == KOR_STATUS_STOPPED;
+    });
+  };
+  const auto expectStandingAsReported = [&] {
+    const Pulses stopped = Motors();
+    ExpectPositionsTrue();
+    Step(kCardStock + 2);
+    EXPECT_EQ(Motors(), stopped);
+  };
+
+  // The travel limit stops the planning, but not the pulses that the card holds already.
+  KOR_LineX(30, 0);
+  ASSERT_TRUE(StepUntil([] { return KOR_GetErrorCode(0) != 0; }));
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_SOFT_LIMIT);
+  EXPECT_EQ(Status(), KOR_STATUS_MOVING);
+  ASSERT_TRUE(stepToStop());
+  expectStandingAsReported();
+  EXPECT_EQ(Motors()[0], 20'000);
+  ASSERT_EQ(ClearError(), KOR_OK);
+
+  // The emergency stop throws the pulses away, and the positions are taken from the card.
+  KOR_LineX(10, 0);
+  Step(30);
+  VCARD_SetEmergencyStop(0, 1);
+  ASSERT_TRUE(stepToStop());
+  expectStandingAsReported();
+  EXPECT_GT(Motors()[0], 10'000);
+  EXPECT_LT(Motors()[0], 20'000);
+}
+
 TEST_F(Errors, AnAbortEndsTheOutputThatAKernelErrorHasLeft) {
   StartWithShortRamps();
   KOR_SetOverTravelCheck(1, 0, 0, 0, 0, 0, 0);
   for (const double ms : {0, 100}) {
     KOR_LineX(30, 0);
-    StepToStop();
+    StepUntil([] { return KOR_GetErrorCode(0) != 0; });
     const int32_t aborted = Motors()[0];
     ASSERT_LT(aborted, 15'000);
     KOR_AbortMotionEx(ms, 0);

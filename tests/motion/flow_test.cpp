@@ -480,6 +480,45 @@ TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
   EXPECT_EQ(RefPos()[0], 160);
 }
 
+// What a card is asked for in the next tick, by anything other than its kernel driver.
+std::vector<VCARD_Access> TransfersOfTick() {
+  VCARD_StartLog(0);
+  VCARD_Step(0, 1);
+  VCARD_StopLog(0);
+  std::vector<VCARD_Access> transfers;
+  for (VCARD_Access access; VCARD_ReadLog(0, &access, 1) == 1;) {
+    if (access.thread != 0) transfers.push_back(access);
+  }
+  return transfers;
+}
+
+TEST_F(Flow, AQueuedOutputThatTheCardDoesNotTakeIsAnError) {
+  const std::function<int()> outputs[] = {[] { return KOR_QueueLIOOutputHigh(1, 0); },
+                                          [] { return KOR_QueueRIOOutputValue(0xBEEF, 1, 2, 0); }};
+  StartWithShortRamps();
+  for (const auto& output : outputs) {
+    SCOPED_TRACE(&output - outputs);
+    Step();
+    const std::vector<VCARD_Access> idle = TransfersOfTick();
+    ASSERT_GE(output(), 0);
+    const std::vector<VCARD_Access> switching = TransfersOfTick();
+    ASSERT_EQ(KOR_GetErrorCode(0), 0);
+    const auto same = [](const VCARD_Access& a, const VCARD_Access& b) {
+      return a.offset == b.offset && a.isWrite == b.isWrite && a.value == b.value;
+    };
+    // The output's own transfers are where the two ticks part.
+    const auto first = std::ranges::mismatch(idle, switching, same).in2 - switching.begin();
+    ASSERT_LT(first, std::ssize(switching));
+
+    ASSERT_GE(output(), 0);
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, static_cast<int>(first), 1);
+    Step();
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    EXPECT_EQ(ClearError(), KOR_OK);
+  }
+}
+
 TEST_F(Flow, QueuedOutputsSwitchInTheirTurn) {
   constexpr int kFirstServoLine = 16;
   const auto lines = [] { return VCARD_GetLocalOutputs(0) >> kFirstServoLine & 0x7F; };

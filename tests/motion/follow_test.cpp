@@ -7,6 +7,7 @@
 namespace {
 
 constexpr int kLeader = 3;
+constexpr int kChannels = 6;
 
 class Following : public Traced {
  protected:
@@ -30,6 +31,7 @@ class Handwheel : public Following {
   // A unit of the wheel, 1000 counts, moves the group by 2.
   static void Engage(int(MOVER_CALL* axes)(uint16_t)) {
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
+    for (const int refused : {kLeader + 1, kChannels}) EXPECT_EQ(KOR_SetMpgChannel(0, refused, 0), KOR_ERR_ARGUMENT);
     KOR_SetFeedSpeed(2, 0);
     KOR_SetMpgAccTime(10 * kPeriod, 0);
     KOR_EnableMpg(0);
@@ -195,6 +197,7 @@ class SpindleFeed : public Following {
   static void Start() {
     Following::Start();
     EXPECT_EQ(KOR_SetSpindleChannel(kLeader, 0), 1);
+    for (const int refused : {kLeader + 1, kChannels}) EXPECT_EQ(KOR_SetSpindleChannel(refused, 0), KOR_ERR_ARGUMENT);
     KOR_SetFeedSpeed(40, 1);
     KOR_SetFeedSpeed(10, 0);
     SetRampTicks(10, 10);

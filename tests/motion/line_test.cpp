@@ -112,11 +112,20 @@ TEST_F(Line, EndsOnThePulseInBothDirectionsWithReversedMotorsAndMirrors) {
 TEST_F(Line, KeepsToTheAxesAndTheFeedLimitThatItsGroupWasCreatedWith) {
   KOR_CreateGroup(0, 1, -1, -1, -1, -1, 0);
   Start();
+  constexpr double kCap = 100;  // the system's maximum speed when group 0 was created
   KOR_SetSysMaxSpeed(300);
-  EXPECT_EQ(KOR_SetFeedSpeed(200, 0), 200);
+  const int later = KOR_CreateGroup(2, -1, -1, -1, -1, -1, 0);
+  // A speed that a group would not run at is not reported as set.
+  for (const auto set : {&KOR_SetFeedSpeed, &KOR_SetInitSpeed, &KOR_SetDryRunFeedSpeed}) {
+    EXPECT_EQ(set(200, 0), kCap);
+    EXPECT_EQ(set(200, later), 200);
+  }
+  EXPECT_EQ(KOR_GetFeedSpeed(0), kCap);
+  EXPECT_EQ(KOR_GetDryRunFeedSpeed(0), kCap);
+  KOR_SetInitSpeed(0, 0);
   KOR_Line(60, 80, 400, 0, 0, 0, 0, KOR_AXIS_ALL);
   const Trace trace = RunToStop();
-  EXPECT_NEAR(trace.TopSpeed(), 100, 1) << "z has no part in the length";
+  EXPECT_NEAR(trace.TopSpeed(), kCap, 1) << "z has no part in the length";
   EXPECT_THAT(trace, EndsAt({60, 80}));
 }
 

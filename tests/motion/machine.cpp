@@ -58,7 +58,6 @@ Machine::Machine() {
 Machine::~Machine() {
   KOR_SetCycleInterruptRoutine(nullptr);
   KOR_SetSpindleMode(0, 10, 0);
-  KOR_SetSpindleChannel(6, 0);
   KOR_CloseSystem();
   KOR_CloseAllGroups();
   EXPECT_EQ(VCARD_CountRegistrations(), 0);

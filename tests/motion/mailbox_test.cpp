@@ -43,7 +43,11 @@ TEST_F(Mailbox, GainsAreSentAsSevenBitsAndAShift) {
     EXPECT_EQ(KOR_SetPGain(0, 5, 0, 0, 0, 0, 0), KOR_OK);
     EXPECT_EQ(GainOnChip(0, 1), 5);
     EXPECT_EQ(GainOnChip(0, 5), 9);
+    EXPECT_THAT(ReadSix(KOR_GetPGain, 0), ElementsAre(1, 5, 128, 300, 16256, 9)) << "0 leaves a gain as it is";
 
+    EXPECT_EQ(KOR_SetPGain(2, 2, 2, 2, 2, 16257, 0), KOR_ERR_ARGUMENT);
+    EXPECT_THAT(ReadSix(KOR_GetPGain, 0), ElementsAre(1, 5, 128, 300, 16256, 9)) << "a refused call changes nothing";
+    EXPECT_EQ(GainOnChip(0, 0), 1);
     EXPECT_EQ(KOR_SetPGain(16257, 1, 1, 1, 1, 1, 1), KOR_ERR_ARGUMENT);
     EXPECT_EQ(KOR_SetPGain(2, 2, 2, 2, 2, 16257, 1), KOR_OK) << "a 4-axis card has no sixth channel";
     EXPECT_THAT(ReadSix(KOR_GetPGain, 1), ElementsAre(2, 2, 2, 2, 2, 64));
@@ -55,6 +59,15 @@ TEST_F(Mailbox, GainsAreSentAsSevenBitsAndAShift) {
   VCARD_RemoveAll();
   Start({6});
   EXPECT_THAT(ReadSix(KOR_GetPGain, 0), Each(64));
+}
+
+TEST_F(Mailbox, TheGainsInForceOutlastAnUpdateOfTheParameters) {
+  CloseLoop(3, 0);
+  Start({6});
+  InRoutine([] { EXPECT_EQ(KOR_SetPGain(7, 7, 7, 301, 7, 7, 0), KOR_OK); });
+  EXPECT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
+  EXPECT_EQ(GainOnChip(0, 3), 0xA00 | 75);
+  EXPECT_THAT(ReadSix(KOR_GetPGain, 0), ElementsAre(7, 7, 7, 300, 7, 7));
 }
 
 TEST_F(Mailbox, PulseLimitsAreKeptByChannel) {

@@ -55,7 +55,8 @@ TEST_F(Positions, ANewPositionShowsAtOnceAndMovesNothing) {
   const Case cases[] = {{[] { return KOR_DefinePos(0, -7.25, 0); }, -7250},
                         {[] { return KOR_DefineOrigin(0, 0); }, 0},
                         {[] { return KOR_DefinePos(0, 1.0006, 0); }, 1001},
-                        {[] { return VCARD_MoveEncoder(0, 0, -40), KOR_DefinePosHere(0, KOR_AXIS_X); }, 2960}};
+                        // On ISA the position comes from the tick's sample of the encoder.
+                        {[] { return VCARD_MoveEncoder(0, 0, -40), Step(), KOR_DefinePosHere(0, KOR_AXIS_X); }, 2960}};
   StartWithShortRamps();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pulses);
@@ -86,6 +87,15 @@ TEST_F(Positions, NothingIsRedefinedUnderAMove) {
       ASSERT_EQ(refused, KOR_ERR_NOT_STOPPED);
   }
   EXPECT_THAT(Motors(), ElementsAre(10'000, 0, 0, 0, 0, 0));
+
+  // Between single blocks the group is not stopped: its next command waits in the queue.
+  KOR_EnableSingleBlock(0);
+  KOR_LineX(12, 0);
+  KOR_LineX(14, 0);
+  KOR_RunSingleBlock(0);
+  ASSERT_TRUE(StepToStatus(KOR_STATUS_BLOCK_END));
+  EXPECT_EQ(KOR_DefinePos(0, 1, 0), KOR_ERR_NOT_STOPPED);
+  EXPECT_EQ(KOR_DefinePosHere(0, KOR_AXIS_X), KOR_ERR_NOT_STOPPED);
 }
 
 TEST_F(Positions, AMirrorKeepsInStepThroughAnAbortAndIsJoggedAlone) {

@@ -195,6 +195,7 @@ TEST_F(Routines, TheMirrorOffsetIsTheDistanceOfTwoIndexesOnOneCard) {
     // Its latch is taken all the same, at the index of its mirror.
     KOR_DisableENCIndexTrigger(1, 0);
     KOR_SetENCGearRate(0.5, 1, 1);
+    KOR_SetENCGearRate(2, 4, 1);
   });
 
   for (const int slot : {0, 1}) {
@@ -203,7 +204,7 @@ TEST_F(Routines, TheMirrorOffsetIsTheDistanceOfTwoIndexesOnOneCard) {
   Serve();
   InRoutine([&] {
     EXPECT_EQ(Read(KOR_GetENCMirrorOffset, 1, 0), 130 - 100);
-    EXPECT_EQ(Read(KOR_GetENCMirrorOffset, 1, 1), 25 - 35);
+    EXPECT_EQ(Read(KOR_GetENCMirrorOffset, 1, 1), 50 - 35) << "each latch is scaled once, by its own channel's rate";
 
     int32_t offset = 77;
     EXPECT_EQ(KOR_GetENCMirrorOffset(&offset, 2, 0), KOR_ERR_FAILED);

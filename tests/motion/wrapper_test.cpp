@@ -182,6 +182,28 @@ TEST_F(Wrappers, OnIsaOnlyTheTickTouchesTheCard) {
   EXPECT_EQ(ThreadsInLog(), (std::set{tick, ByBus(caller, tick)}));
 }
 
+// Positions are defined on a stopped group, whose counters stand still, so the tick's sample is as good as the card.
+TEST_F(Wrappers, OnIsaPositionsAreDefinedFromTheTicksSample) {
+  constexpr int kNo = KOR_UNUSED;
+  KOR_CreateGroup(0, 1, 2, 3, 4, kNo, 0);
+  Start({6});
+  VCARD_MoveEncoder(0, 1, 250);
+  uint32_t tick = 0;
+  InRoutine([&] { tick = VCARD_GetThreadTag(); });
+
+  VCARD_StartLog(0);
+  EXPECT_EQ(KOR_DefinePos(0, 5, 0), KOR_OK);
+  EXPECT_EQ(KOR_DefinePosHere(0, KOR_AXIS_Y), KOR_OK);
+  EXPECT_EQ(KOR_SetMirrorAxis(kNo, kNo, 5, kNo, kNo, kNo, 0), 0);
+  Step();
+  EXPECT_EQ(ThreadsInLog(), ByBus(std::set{tick, VCARD_GetThreadTag()}, std::set{tick}));
+
+  EXPECT_EQ(PulsePos(), (Pulses{5000, 250, 0, 0, 0, 0}));
+  EXPECT_GE(KOR_Line(6, 1.25, 1, 0, 0, 0, 0, KOR_AXIS_ALL), 0);
+  StepToStop();
+  EXPECT_EQ(Motors(), (Pulses{1000, 1000, 1000, 0, 0, 1000}));
+}
+
 TEST_F(Wrappers, InputsAreReadAtOnceOnPciAndFromTheSampleOnIsa) {
   Start({6});
   Step();
@@ -202,6 +224,17 @@ TEST_F(Wrappers, InputsAreReadAtOnceOnPciAndFromTheSampleOnIsa) {
   EXPECT_EQ(Read(KOR_GetLDIInputStatus, 0), 0x8100000u);
   EXPECT_EQ(Read(KOR_GetENCValue, 2, 0), -40);
   EXPECT_EQ(Read(KOR_GetEmgcStopStatus, 0), 1);
+}
+
+TEST_F(Wrappers, EveryChannelReadsItsEncoderAlsoOutsideAGroup) {
+  constexpr int kNo = KOR_UNUSED;
+  KOR_CreateGroup(0, 1, kNo, kNo, kNo, kNo, 0);
+  KOR_SetMirrorAxis(5, kNo, kNo, kNo, kNo, kNo, 0);
+  Start({6});
+  const int32_t moved[] = {11, -12, 13, -14, 15, -16};  // 0 and 1 are axes, 5 is a mirror, the others are free
+  for (int channel = 0; channel < 6; ++channel) VCARD_MoveEncoder(0, channel, moved[channel]);
+  Step();
+  for (uint16_t channel = 0; channel < 6; ++channel) EXPECT_EQ(Read(KOR_GetENCValue, channel, 0), moved[channel]);
 }
 
 TEST_F(Wrappers, EncoderCountsAreScaledAndOffset) {
