@@ -643,7 +643,8 @@ MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t gro
 /* Moves all mirror motors of a stopped group alone, to square a gantry. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
- * stays as it was, for a channel that no group has. */
+ * stays as it was, for a channel that no group has. A channel of 6 or more names no handwheel (the result is then
+ * KOR_ERR_ARGUMENT too). */
 MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card);
 /* Handwheel mode, which begins once the group is idle or held. Queued commands wait meanwhile, and the pulse stock
  * is 5. A held path goes back along a line to where it was left before it continues; a held point-to-point move goes
@@ -733,7 +734,8 @@ MOVER_API int MOVER_CALL KOR_DisableConstantVelocity(uint16_t group);
 MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableThreading(uint16_t group);
 /* Names the system's one spindle. Returns the group that drives the channel; KOR_ERR_ARGUMENT, and the spindle stays
- * as it was, for a channel that no group has. */
+ * as it was, for a channel that no group has. A channel of 6 or more names no spindle (the result is then
+ * KOR_ERR_ARGUMENT too). */
 MOVER_API int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card);
 /* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, never less than
  * `minimum`. Mode 0 leaves it to the position loop. Returns 1, or 0 when there is no spindle. */

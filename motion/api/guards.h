@@ -100,8 +100,13 @@ inline double StoreSpeed(const Group& g, double& stored, double speed, bool inRa
   return stored = std::min({std::abs(speed), gGroupSettings.sysMaxSpeed, g.kernel.feedLimit});
 }
 
-// Stores a channel that a group has, and returns that group; otherwise stores nothing and returns KOR_ERR_ARGUMENT.
+// Stores a channel that a group has, and returns that group. A channel above 5 names none: it is stored as unused, and
+// the result is KOR_ERR_ARGUMENT since no group has it. Any other channel stores nothing and gives KOR_ERR_ARGUMENT.
 inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card) {
+  if (channel >= kChannels) {
+    stored = {card, kUnused};
+    return KOR_ERR_ARGUMENT;
+  }
   const ChannelOwner owner = FindGroupOfChannel(card, channel);
   if (!owner.hw || !owner.slot->IsMapped()) return KOR_ERR_ARGUMENT;
   stored = {card, static_cast<int32_t>(channel)};

@@ -15,11 +15,13 @@ namespace {
 
 // Whether the motors stand, and stand where the books say: the card has sent every pulse, or has thrown away what it
 // held and the books have been taken from its counters. An error waits for no in-position check. A card that does not
-// answer cannot tell, and is stopped again in each tick until it does.
+// answer cannot tell, and is stopped again in each tick until it does. Nor can a position that the forward transform
+// refuses be taken from the counters, however often they are read back: the motors stand, and the caller must define
+// one that it accepts, which it may only do at rest.
 bool IsSettled(const _GROUP_HW_STATE& hw) {
-  const bool outputEnded = !hw.HasPendingOutput() && hw.resyncMask == 0;
-  if (!HasGroupError(hw)) return outputEnded && AreChannelsInPosition(hw);
-  return outputEnded || HasFailedAccess(hw);
+  const bool booksTaken = hw.resyncMask == 0 || KernelOf(hw).error == kForwardTransformFailed;
+  if (!HasGroupError(hw)) return !hw.HasPendingOutput() && hw.resyncMask == 0 && AreChannelsInPosition(hw);
+  return (!hw.HasPendingOutput() && booksTaken) || HasFailedAccess(hw);
 }
 
 }  // namespace

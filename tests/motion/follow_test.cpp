@@ -31,7 +31,7 @@ class Handwheel : public Following {
   // A unit of the wheel, 1000 counts, moves the group by 2.
   static void Engage(int(MOVER_CALL* axes)(uint16_t)) {
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
-    for (const int refused : {kLeader + 1, kChannels}) EXPECT_EQ(KOR_SetMpgChannel(0, refused, 0), KOR_ERR_ARGUMENT);
+    EXPECT_EQ(KOR_SetMpgChannel(0, kLeader + 1, 0), KOR_ERR_ARGUMENT);  // no group has it: nothing changes
     KOR_SetFeedSpeed(2, 0);
     KOR_SetMpgAccTime(10 * kPeriod, 0);
     KOR_EnableMpg(0);
@@ -62,6 +62,25 @@ TEST_F(Handwheel, MovesItsAxesWithTheWheelInBothDirections) {
   Engage(KOR_MpgZX);
   TurnAndSettle(1000);
   EXPECT_THAT(TakeTrace(), EndsAt({1.414, -3, 1.414}));
+}
+
+// A channel above the card's names no handwheel: the next handwheel motion follows none, until one is named again.
+TEST_F(Handwheel, ALetGoWheelMovesNothing) {
+  Start();
+  Engage(KOR_MpgY);
+  EXPECT_EQ(KOR_SetMpgChannel(0, kChannels, 0), KOR_ERR_ARGUMENT);
+  const auto follow = [] {
+    KOR_Mpg(0, 0);
+    RunToStop();
+    KOR_MpgY(0);
+    Step(2);
+    TurnAndSettle(1000);
+  };
+  follow();
+  EXPECT_THAT(TakeTrace(), EndsAt({0, 0}));
+  EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
+  follow();
+  EXPECT_THAT(TakeTrace(), EndsAt({0, 2}));
 }
 
 TEST_F(Handwheel, EachShortFormNamesItsAxes) {
@@ -168,7 +187,7 @@ TEST_F(Handwheel, AHeldCommandGoesOnFromWhereTheWheelLeftTheGroup) {
 
 // A line's feed is measured in x, y, z; from where the wheel has left x it would drive u far faster than its feed.
 TEST_F(Handwheel, AHeldLineLeadsBackToWhereItWasHeld) {
-  constexpr int kU = 4;  // its channel
+  constexpr int kU = 5;  // its channel, which the handwheel fixture leaves to no group
   KOR_CreateGroup(0, 1, 2, kU, -1, -1, 0);
   KOR_CreateGroup(kLeader, -1, -1, -1, -1, -1, 0);
   Traced::Start();
@@ -189,7 +208,7 @@ TEST_F(Handwheel, AHeldLineLeadsBackToWhereItWasHeld) {
   const Trace trace = RunToStop();
   EXPECT_NEAR(trace.Least(0), heldAt, kPulse);
   EXPECT_LE(trace.Axis(kU).TopSpeed(), 50 + kSpeedNoise);
-  EXPECT_THAT(trace, EndsAt({40, 0, 0, 0, 40}));
+  EXPECT_THAT(trace, EndsAt({40, 0, 0, 0, 0, 40}));
 }
 
 class SpindleFeed : public Following {
@@ -197,7 +216,7 @@ class SpindleFeed : public Following {
   static void Start() {
     Following::Start();
     EXPECT_EQ(KOR_SetSpindleChannel(kLeader, 0), 1);
-    for (const int refused : {kLeader + 1, kChannels}) EXPECT_EQ(KOR_SetSpindleChannel(refused, 0), KOR_ERR_ARGUMENT);
+    EXPECT_EQ(KOR_SetSpindleChannel(kLeader + 1, 0), KOR_ERR_ARGUMENT);  // no group has it: nothing changes
     KOR_SetFeedSpeed(40, 1);
     KOR_SetFeedSpeed(10, 0);
     SetRampTicks(10, 10);
