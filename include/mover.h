@@ -687,7 +687,8 @@ MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
 /* Drops all commands and stops dead; with a non-zero `deferred`, lets the running command finish first and starts
  * none that waits. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
-/* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END. */
+/* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END.
+ * Handwheel motion stops following the wheel and comes to rest over the handwheel's smoothing (KOR_SetMpgAccTime). */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
  * that it drops get no end call. */

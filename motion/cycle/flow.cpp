@@ -80,6 +80,12 @@ void AbortMotionWithRamp(_GROUP_HW_STATE& hw, double decelerationMs) {
   CMotionGroup& kernel = KernelOf(hw);
   const int status = GetMotionStatus(hw);
   if (status == KOR_STATUS_STOPPED && IsGroupStopped(hw)) return;
+  // Handwheel motion has no ramp of its own but its smoothing, which brings the motors to rest once the group stops
+  // following the wheel. Throwing its output away would stop them dead.
+  if (kernel.handwheel && !HasGroupError(hw)) {
+    kernel.requests.abort = true;
+    return;
+  }
   // At the end of a block the queue still holds the rest of the program, which must not run when the mode is left.
   // After an error the kernel has nothing left to slow down, and only a flush ends what the card still holds.
   if ((status != KOR_STATUS_MOVING && status != KOR_STATUS_DWELL) || HasGroupError(hw)) return AbortMotionNow(hw);

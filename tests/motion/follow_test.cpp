@@ -83,6 +83,22 @@ TEST_F(Handwheel, ALetGoWheelMovesNothing) {
   EXPECT_THAT(TakeTrace(), EndsAt({0, 2}));
 }
 
+// A ramped abort stops following the wheel, and the motion comes to rest over the wheel's smoothing of 10 ticks.
+TEST_F(Handwheel, ARampedAbortBringsTheMotionToRestOverItsSmoothing) {
+  Start();
+  Engage(KOR_MpgY);
+  Turn(6000, 30);  // 400 pulses a tick, reached over the smoothing too
+  EXPECT_EQ(KOR_AbortMotionEx(1000, 0), KOR_OK);
+  Turn(2000, 10);  // no longer followed
+  const Trace trace = RunToStop();
+  EXPECT_LE(trace.Kick(), 400 / 10 + 1);
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  double y = 0;
+  KOR_GetCurPos(nullptr, &y, nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_NEAR(trace.back()[1], y, kPulse) << "the motor stands where the library says";
+  EXPECT_GT(y, 12 - kPulse) << "nothing was thrown away";
+}
+
 TEST_F(Handwheel, EachShortFormNamesItsAxes) {
   Start();
   for (const auto& [form, mask] : {std::pair{&KOR_MpgX, 1},

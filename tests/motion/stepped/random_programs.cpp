@@ -221,7 +221,6 @@ void Trial::Stop() {
     case 2: {
       const double ms = dice_.Between(1, 500);
       program_.AllowRamp(ms);
-      if (wheelTicksLeft_ > 0) StopDead();  // handwheel motion ends at once, whatever the ramp
       return Require(KOR_AbortMotionEx(ms, 0) == KOR_OK, "abort with a ramp");
     }
     default:
