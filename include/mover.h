@@ -703,7 +703,8 @@ MOVER_API double MOVER_CALL KOR_SetOverSpeed(double percent, uint16_t group);
 /* The override in force: 1.0 is 100 %. */
 MOVER_API double MOVER_CALL KOR_GetOverrideRate(uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetOverSpeed(uint16_t group);
-/* The override that turns the feed speed into `speed`. Returns the speed. */
+/* The override that turns the feed speed into `speed`. Returns the speed in effect: `speed`, at most the group's cap.
+ */
 MOVER_API double MOVER_CALL KOR_ChangeFeedSpeed(double speed, uint16_t group);
 /* A second factor, which also changes commands of fixed speed but no custom path, and reaches the running command as an
  * override does. */

@@ -1,4 +1,6 @@
 // Exports: the group modes, the spindle, speed changes and the dry run.
+#include <algorithm>
+
 #include "motion/api/submit.h"
 #include "motion/cycle/positions.h"
 #include "motion/output/spindle.h"
@@ -97,10 +99,11 @@ double MOVER_CALL KOR_GetOverrideRate(uint16_t group) {
 }
 double MOVER_CALL KOR_GetOverSpeed(uint16_t group) { return KOR_GetOverrideRate(group); }
 
+// Returns the feed in effect, which the group's feed limit caps however far the override goes.
 double MOVER_CALL KOR_ChangeFeedSpeed(double speed, uint16_t group) {
   return WithGroup(group, [&](Group g) {
     const double result = PostFactor(g, IREQ_OVERRIDE_RATE, speed * 100 / g.profile.feedSpeed, 1);
-    return result > 0 ? speed : result;
+    return result > 0 ? std::min(speed, g.kernel.feedLimit) : result;
   });
 }
 

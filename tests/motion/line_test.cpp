@@ -122,6 +122,9 @@ TEST_F(Line, KeepsToTheAxesAndTheFeedLimitThatItsGroupWasCreatedWith) {
   }
   EXPECT_EQ(KOR_GetFeedSpeed(0), kCap);
   EXPECT_EQ(KOR_GetDryRunFeedSpeed(0), kCap);
+  KOR_SetFeedSpeed(50, 0);
+  EXPECT_EQ(KOR_ChangeFeedSpeed(200, 0), kCap) << "the override runs no faster than the cap";
+  EXPECT_EQ(KOR_ChangeFeedSpeed(200, later), 200);
   KOR_SetInitSpeed(0, 0);
   KOR_Line(60, 80, 400, 0, 0, 0, 0, KOR_AXIS_ALL);
   const Trace trace = RunToStop();
