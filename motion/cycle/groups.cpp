@@ -3,6 +3,7 @@
 #include "motion/core/system.h"
 #include "motion/cycle/positions.h"
 #include "motion/kernel/manager.h"
+#include "motion/kernel/requests.h"
 #include "motion/output/pulse_output.h"
 
 namespace motion {
@@ -34,6 +35,7 @@ void CloseGroup(_GROUP_HW_STATE& hw) {
     slot->counters->outputCount = Wrap(int64_t{slot->counters->outputCount} - slot->dryPulses);
   CloseGroupObject(hw.group);
   ReleaseGroup(hw.group);
+  GiveBackSteadyStock();  // the group may have been the last in a mode that keeps the FIFOs short
 }
 
 void CloseAllGroups() {

@@ -34,7 +34,7 @@ void SetStockThreshold(const ModeSwitch& modeSwitch, const _IMMEDIATE_REQUEST& r
   const bool steady = modeSwitch.mode & kSteadyModes;
   if (steady && request.code == modeSwitch.on && !before) before = gOutputSettings.stockThreshold;
   StoreMaxPulseStock(std::max(request.stockThreshold, 1));
-  if (before && !IsAnyGroupSteady()) StoreMaxPulseStock(*std::exchange(before, std::nullopt));
+  GiveBackSteadyStock();
 }
 
 // Hands a pending request to `apply`, and frees it if that returns true.
@@ -61,6 +61,11 @@ bool SwitchModes(CMotionGroup& group) {
 }
 
 }  // namespace
+
+void GiveBackSteadyStock() {
+  std::optional<int32_t>& before = gOutputSettings.stockBeforeSteadyModes;
+  if (before && !IsAnyGroupSteady()) StoreMaxPulseStock(*std::exchange(before, std::nullopt));
+}
 
 void PostImmediateRequest(CMotionGroup& group, const _IMMEDIATE_REQUEST& request) {
   for (const auto& [mode, on, off, setsStock] : kModeSwitches) {

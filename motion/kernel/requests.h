@@ -59,6 +59,9 @@ void PostImmediateRequest(CMotionGroup& group, const _IMMEDIATE_REQUEST& request
 // not start a command, which would otherwise run in the old mode.
 bool RunImmediateRequests(CMotionGroup& group);
 
+// Gives back the pulse stock from before constant velocity or threading once no open group is left in either.
+void GiveBackSteadyStock();
+
 // Whether the group is in handwheel mode, or about to be.
 bool IsMpgModeWanted(const CMotionGroup& group);
 // Whether it follows a handwheel, or is about to.

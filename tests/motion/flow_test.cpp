@@ -478,6 +478,13 @@ TEST_F(Flow, SteadyModesKeepTheFifoShortWhileTheyLast) {
   }
   ExpectPositionsTrue();
   EXPECT_EQ(RefPos()[0], 160);
+
+  // Closing the last group of such a mode ends the mode too.
+  KOR_EnableConstantVelocity(0);
+  Step();
+  EXPECT_EQ(KOR_GetMaxPulseStockNum(), 1);
+  EXPECT_EQ(KOR_CloseGroup(0), KOR_OK);
+  EXPECT_EQ(KOR_GetMaxPulseStockNum(), 9);
 }
 
 // What a card is asked for in the next tick, by anything other than its kernel driver.
