@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "driver/bus.h"
+#include "driver/lio.h"
 
 namespace driver {
 namespace {
@@ -25,6 +26,8 @@ void SelectIrq(Access& access, uint16_t irq) {
 void ResetModules(Access& access, uint16_t mask) {
   access.Write(reg::kModuleReset, mask);
   access.Write(reg::kModuleReset, 0);
+  constexpr uint16_t kLocalIo = 1 << (RESET_LIO - 1) | 1 << (RESET_ALL - 1);
+  if (mask & kLocalIo) RestartLocalIo(access);
 }
 
 void ResetModule(Access& access, RESET_MODULE module) { ResetModules(access, 1 << (module - 1)); }

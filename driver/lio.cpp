@@ -2,6 +2,8 @@
 // sits on the same registers and uses all their bits.
 #include "driver/lio.h"
 
+#include <algorithm>
+
 using namespace driver;
 using namespace driver::reg::lio;
 
@@ -25,6 +27,12 @@ bool ReadInputs(uint16_t card, Register low, uint32_t mask, uint32_t* bits) {
 void driver::SetLocalOutputs(Access& access, uint32_t bits) {
   access.WriteLong(kLdo, bits & kLocalBits);
   if (access.Ok()) access.card.shadows.outputs = bits;
+}
+
+void driver::RestartLocalIo(Access& access) {
+  constexpr int kFirstWord = kLdo.offset / 2, kPageWords = 16;
+  std::fill_n(access.card.shadows.words.begin() + kFirstWord, kPageWords, Shadows::Word{});
+  SetLocalOutputs(access, kDrivesOff);
 }
 
 // ---- Inputs and outputs ----

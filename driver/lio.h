@@ -9,5 +9,8 @@ namespace driver {
 inline constexpr uint32_t kDrivesOff = 0xFF0000;
 
 void SetLocalOutputs(Access& access, uint32_t bits);
+// After a reset of the local I/O, whose registers then stand as at power-up: the copies follow them, and the outputs
+// are set to drives off, so that an output group enabled afterwards energises nothing.
+void RestartLocalIo(Access& access);
 
 }  // namespace driver

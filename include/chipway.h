@@ -149,7 +149,8 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardInfo(_CARD_INFO* info);
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardCount(uint16_t group);
 /* CARD_PCI_4AXIS or CARD_PCI_6AXIS, as the last init of the index set it; 0 for an index above 11. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardType(uint16_t card);
-/* Resets the modules of the mask: bit m - 1 stands for RESET_MODULE m. */
+/* Resets the modules of the mask: bit m - 1 stands for RESET_MODULE m. A reset of RESET_LIO or RESET_ALL leaves every
+ * local output off and every output group disabled, and VARNO_LIO_GetLDOOutput says so. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModuleEx(uint16_t mask, uint16_t card);
 /* The card's identity word; 0 when the card is not open. */
 CHIPWAY_API uint16_t CHIPWAY_CALL EEPROM_ReadWord(uint16_t card);
@@ -189,7 +190,7 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_ResetIRQNo(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_Close(uint16_t card);
 /* Writes "4.01" (5 bytes) and returns 4. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
-/* `module` is a RESET_MODULE. */
+/* `module` is a RESET_MODULE; as VARNO_ResetModuleEx. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModule(uint16_t module, uint16_t card);
 /* irq is 3, 5, 7, 10, 11, 12 or 15. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_SetIRQNo(uint16_t irq, uint16_t card);

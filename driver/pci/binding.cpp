@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "driver/control.h"
-#include "driver/lio.h"
 #include "driver/pci/discovery.h"
 #include "driver/pci/eeprom.h"
 #include "driver/pci/interrupt.h"
@@ -94,8 +93,7 @@ void WriteChipRegister6(Access& access) { access.Write(reg::kPciMode, kPciMode);
 
 // The end of every init. A card that does not take it is closed again.
 bool StartCard(Access& access) {
-  ResetModule(access, RESET_ALL);
-  SetLocalOutputs(access, kDrivesOff);
+  ResetModule(access, RESET_ALL);  // which also leaves the drives off
   SelectIrq(access, kBridgeIrq);
   WriteChipRegister6(access);
   if (!access.Ok()) ReleaseCard(access.card);

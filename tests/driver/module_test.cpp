@@ -168,6 +168,24 @@ TEST_F(Modules, OnAFreshCardOnlyTheLineSwitchedComesOn) {
   }
 }
 
+// A reset of the local I/O leaves the drives off, so that switching one line afterwards switches only that one, and an
+// output group enabled afterwards energises nothing.
+TEST_F(Modules, AResetOfTheLocalIoLeavesEveryDriveOff) {
+  for (const uint16_t module : {RESET_LIO, RESET_ALL}) {
+    SCOPED_TRACE(testing::Message() << "module " << module);
+    VCARD_RemoveAll();
+    Open(6);
+    EXPECT_EQ(VARNO_LIO_ServoOn(0, kCard), 1);
+    EXPECT_EQ(VARNO_ResetModule(module, kCard), 1);
+    EXPECT_EQ(VARNO_LIO_EnableLDOOutput(4, kCard), 1);
+    EXPECT_EQ(~VCARD_GetLocalOutputs(slot_) & 0xFF0000, 0U) << "a group enabled after the reset drives nothing";
+    EXPECT_EQ(VARNO_LIO_ServoOn(1, kCard), 1);
+    EXPECT_EQ(~VCARD_GetLocalOutputs(slot_) & 0xFF0000, 1U << 17);
+    EXPECT_EQ(Get<uint32_t>(kCard, VARNO_LIO_GetLDOOutput) & 0xFF0000, ~(1U << 17) & 0xFF0000);
+    VARNO_Close(kCard);
+  }
+}
+
 TEST_F(Modules, AnalogueInputsSpanTheRangeOfTheBus) {
   Open();
   const float span = kBus.adcSpan;

@@ -44,7 +44,8 @@ TEST_F(Pci, InitResetAndCloseWriteTheirRegisters) {
       TransfersOf(slot_, [] { InitCard(kCard, 6); }),
       ElementsAre(W(448, 128), W(454, 16), W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF), W(4, 0x200), W(6, 3)));
   EXPECT_THAT(TransfersOf(slot_, [] { VARNO_ResetModuleEx(0x45, kCard); }), ElementsAre(W(0, 0x45), W(0, 0)));
-  EXPECT_THAT(TransfersOf(slot_, [] { VARNO_Close(kCard); }), ElementsAre(W(0, 0x200), W(0, 0), W(448, 0), W(454, 0)));
+  EXPECT_THAT(TransfersOf(slot_, [] { VARNO_Close(kCard); }),
+              ElementsAre(W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF), W(448, 0), W(454, 0)));
   EXPECT_THAT(TransfersOf(slot_, [] { InitByIdentity(kCard); }),
               ElementsAre(W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF), W(4, 0x200), W(6, 3)));
 }

@@ -88,7 +88,8 @@ class Registers : public DriverTest {
 TEST_F(Registers, Card) {
   Check({
     {CALL(VARNO_ResetModule, 1), {W(0, 0x001), W(0, 0)}},
-    {CALL(VARNO_ResetModule, 10), {W(0, 0x200), W(0, 0)}},
+    {CALL(VARNO_ResetModule, 8), {W(0, 0x080), W(0, 0), W(256, 0), W(258, 0xFF)}},  // and the drives off
+    {CALL(VARNO_ResetModule, 10), {W(0, 0x200), W(0, 0), W(256, 0), W(258, 0xFF)}},
     {CALL(VARNO_DDA_GetIntCondition, out), {R(52)}},
     {CALL(VARNO_ENC012_GetIntCondition, out), {R(88)}},
     {CALL(VARNO_ENC345_GetIntCondition, out), {R(120)}},
