@@ -666,7 +666,9 @@ MOVER_API int MOVER_CALL KOR_MpgYZ(uint16_t group);
 MOVER_API int MOVER_CALL KOR_MpgZX(uint16_t group);
 /* Ends handwheel motion and aborts a held command. */
 MOVER_API int MOVER_CALL KOR_AbortMpg(uint16_t group);
-/* Handwheel motion is smoothed over the first time. The two must not both be 0. */
+/* Handwheel motion is smoothed over the first time. The two must not both be 0. However handwheel motion ends (mask 0,
+ * KOR_AbortMpg, KOR_DisableMpg, KOR_AbortMotionEx), the motors come to rest over that smoothing where the wheel left
+ * the group; only KOR_AbortMotion stops them dead. */
 MOVER_API int MOVER_CALL KOR_SetMpgAccTime(double ms, uint16_t group);
 MOVER_API int MOVER_CALL KOR_SetMpgDecTime(double ms, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetMpgAccTime(uint16_t group);

@@ -57,12 +57,13 @@ TickResult ServiceMpgRequests(CMotionGroup& group, bool mayStart) {
   return EVAL_CONST;
 }
 
+// The group stands where the wheel last put it, and the smoothing brings the motors there: throwing its output away
+// would stop them dead from the wheel's speed. Nothing is lost, so the positions stay true.
 void EndMpgMotion(CMotionGroup& group) {
   if (!group.handwheel) return;
   group.handwheel.reset();
   group.atRest = true;
-  FlushGroupOutput(group.hw, kAllSlots);
-  group.hw.resyncMask = kAllSlots;
+  PublishAxisPositions(group);
 }
 
 }  // namespace motion

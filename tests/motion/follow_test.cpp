@@ -117,7 +117,8 @@ TEST_F(Handwheel, EachShortFormNamesItsAxes) {
   EXPECT_EQ(KOR_AbortMpg(0), KOR_ERR_NO_GROUP);
 }
 
-TEST_F(Handwheel, EndsDeadAndLeavesThePositionTrue) {
+// However it ends, the motion comes to rest over the wheel's smoothing of 10 ticks where the wheel put it.
+TEST_F(Handwheel, EndsOverItsSmoothingAndLeavesThePositionTrue) {
   Start();
   KOR_SetInPosTolerance(0, 0, 0, 0, 0, 0, 0);
   KOR_EnableInPos(0, KOR_AXIS_ALL);
@@ -125,11 +126,12 @@ TEST_F(Handwheel, EndsDeadAndLeavesThePositionTrue) {
   for (const auto& end : std::initializer_list<std::function<int()>>{
            [] { return KOR_Mpg(0, 0); }, [] { return KOR_AbortMpg(0); }, [] { return KOR_DisableMpg(0); }}) {
     Engage(KOR_MpgX);
-    Turn(2000, 20);
+    Turn(2000, 20);  // 200 pulses a tick
     end();
-    const double stoppedAt = RunToStop().back()[0];
-    EXPECT_LT(stoppedAt, 3.5) << "pulses were on their way";
-    EXPECT_EQ(RefPos()[0], stoppedAt);
+    const Trace stop = RunToStop();
+    EXPECT_LE(stop.Kick(), 200 / 10 + 1);
+    EXPECT_EQ(stop.back()[0], 4) << "nothing was thrown away";
+    EXPECT_EQ(RefPos()[0], stop.back()[0]);
     KOR_DisableMpg(0);
     KOR_SetFeedSpeed(50, 0);
     KOR_LineX(0, 0);

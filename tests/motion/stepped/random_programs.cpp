@@ -256,9 +256,8 @@ void Trial::TakeHandwheel() {
   program_.AllowTopSpeed();
 }
 
-// The group stops dead where the wheel leaves it, however it turns.
+// The group comes to rest over the handwheel's smoothing where the wheel leaves it, however it turns.
 void Trial::ReleaseHandwheel() {
-  StopDead();
   if (dice_.OneIn(3)) dice_.OneIn(2) ? KOR_AbortMpg(0) : KOR_Mpg(0, 0);
   if (KOR_DisableMpg(0) != KOR_OK) wheelTicksLeft_ = 10;  // again, once the abort is through
 }
