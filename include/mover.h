@@ -443,10 +443,11 @@ MOVER_API int MOVER_CALL KOR_GetPtPAccTime(double* x, double* y, double* z, doub
 MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, double* u, double* v, double* w,
                                            uint16_t group);
 /* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
- * and the one that the group was created with: the speed that the group will run at. So do the other speed setters. */
+ * and the one that the group was created with: the speed that the group will run at, so HUGE_VAL asks for the most
+ * allowed. So do the other speed setters. 0 and NaN are refused. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
-/* The speed at which a path starts from rest, >= 0. Returns the speed stored. */
+/* The speed at which a path starts from rest, >= 0 (NaN is refused). Returns the speed stored. */
 MOVER_API double MOVER_CALL KOR_SetInitSpeed(double speed, uint16_t group);
 /* The speed of point-to-point moves as a percentage, above 0 and up to 100, of each axis's top speed; 1 by default.
  * Returns it. */
@@ -602,7 +603,8 @@ enum { KOR_COIL_END_AT_START = 0, KOR_COIL_END_ANYWHERE = 1, KOR_COIL_END_AT_WID
 MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int32_t xFactor, int32_t uFactor,
                                   uint32_t endForm, uint16_t group);
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. As in KOR_Coil, a forward
- * slope at or above the forward stroke leaves the traverse standing. Returns 1 when queued. */
+ * slope at or above the forward stroke leaves the traverse standing, whatever the backward stroke. A stroke of 0 needs
+ * no slope; a slope of 0 under any other stroke is refused. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil2(double forward, double backward, double forwardSlope, double backwardSlope,
                                    double total, int32_t xFactor, int32_t uFactor, uint16_t group);
 /* With ends that move outward every two layers; the traverse stops when no width is left, and stands still with a slope
