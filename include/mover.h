@@ -905,7 +905,8 @@ MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
 MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                     int32_t order5, uint16_t correctionTolerance, double settleBudget, uint16_t card);
-/* 0 from the request until the run is over, however it ends; else 1. */
+/* 0 from the request until the run is over, however it ends; else 1. KOR_ERR_NOT_RUNNING (-1) while the system is not
+ * running, before the init and after the close: so wait while it is 0, not until it is 1. */
 MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
 /* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
  * set, and the positions stay true. A run that has not started yet is called off. KOR_ERR_NOT_HOMING when none is asked
