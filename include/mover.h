@@ -692,6 +692,10 @@ MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
  * none that waits. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
 /* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END.
+ * The deceleration begins where planning stands, a pulse stock ahead of the motors, so they first run out the FIFO at
+ * their speed: at 50 units/s with a 5 ms tick (4.9152 ms on the cards) and the stock of 60, KOR_AbortMotionEx(100, g)
+ * keeps full speed for 63 periods (0.31 s) and stops 17.8 units on, 84 periods (0.41 s) after the call; with a stock
+ * of 10 (KOR_SetMaxPulseStockNum) 13 periods, 5.5 units and 34 periods. KOR_AbortMotion(g, 0) stops at once.
  * Handwheel motion stops following the wheel and comes to rest over the handwheel's smoothing (KOR_SetMpgAccTime). */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
