@@ -443,10 +443,11 @@ MOVER_API int MOVER_CALL KOR_GetPtPAccTime(double* x, double* y, double* z, doub
 MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, double* u, double* v, double* w,
                                            uint16_t group);
 /* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
- * and the one that the group was created with: the speed that the group will run at. So do the other speed setters. */
+ * and the one that the group was created with: the speed that the group will run at, so HUGE_VAL asks for the most
+ * allowed. So do the other speed setters. 0 and NaN are refused. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
-/* The speed at which a path starts from rest, >= 0. Returns the speed stored. */
+/* The speed at which a path starts from rest, >= 0 (NaN is refused). Returns the speed stored. */
 MOVER_API double MOVER_CALL KOR_SetInitSpeed(double speed, uint16_t group);
 /* The speed of point-to-point moves as a percentage, above 0 and up to 100, of each axis's top speed; 1 by default.
  * Returns it. */
@@ -602,7 +603,8 @@ enum { KOR_COIL_END_AT_START = 0, KOR_COIL_END_ANYWHERE = 1, KOR_COIL_END_AT_WID
 MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int32_t xFactor, int32_t uFactor,
                                   uint32_t endForm, uint16_t group);
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. As in KOR_Coil, a forward
- * slope at or above the forward stroke leaves the traverse standing. Returns 1 when queued. */
+ * slope at or above the forward stroke leaves the traverse standing, whatever the backward stroke. A stroke of 0 needs
+ * no slope; a slope of 0 under any other stroke is refused. Returns 1 when queued. */
 MOVER_API int MOVER_CALL KOR_Coil2(double forward, double backward, double forwardSlope, double backwardSlope,
                                    double total, int32_t xFactor, int32_t uFactor, uint16_t group);
 /* With ends that move outward every two layers; the traverse stops when no width is left, and stands still with a slope
@@ -690,6 +692,10 @@ MOVER_API int MOVER_CALL KOR_RunSingleBlock(uint16_t group);
  * none that waits. */
 MOVER_API int MOVER_CALL KOR_AbortMotion(uint16_t group, int32_t deferred);
 /* Drops all commands after a deceleration of at most `ms`; at once where nothing moves, as at KOR_STATUS_BLOCK_END.
+ * The deceleration begins where planning stands, a pulse stock ahead of the motors, so they first run out the FIFO at
+ * their speed: at 50 units/s with a 5 ms tick (4.9152 ms on the cards) and the stock of 60, KOR_AbortMotionEx(100, g)
+ * keeps full speed for 63 periods (0.31 s) and stops 17.8 units on, 84 periods (0.41 s) after the call; with a stock
+ * of 10 (KOR_SetMaxPulseStockNum) 13 periods, 5.5 units and 34 periods. KOR_AbortMotion(g, 0) stops at once.
  * Handwheel motion stops following the wheel and comes to rest over the handwheel's smoothing (KOR_SetMpgAccTime). */
 MOVER_API int MOVER_CALL KOR_AbortMotionEx(double ms, uint16_t group);
 /* Stops all groups dead, clears their errors and makes every position 0. Returns when that is done. The custom paths
@@ -903,7 +909,8 @@ MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
 MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                     int32_t order5, uint16_t correctionTolerance, double settleBudget, uint16_t card);
-/* 0 from the request until the run is over, however it ends; else 1. */
+/* 0 from the request until the run is over, however it ends; else 1. KOR_ERR_NOT_RUNNING (-1) while the system is not
+ * running, before the init and after the close: so wait while it is 0, not until it is 1. */
 MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
 /* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
  * set, and the positions stay true. A run that has not started yet is called off. KOR_ERR_NOT_HOMING when none is asked

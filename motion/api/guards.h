@@ -94,9 +94,10 @@ int Report(uint16_t group, T* out, Value value) {
 }
 
 // Stores the speed's magnitude and returns it, or KOR_ERR_ARGUMENT. The speed is kept within the system's maximum, and
-// within the one that the group took when it was created, so that it is the speed that the group will run at.
+// within the one that the group took when it was created, so that it is the speed that the group will run at: an
+// infinite speed asks for that most. Not a number is refused.
 inline double StoreSpeed(const Group& g, double& stored, double speed, bool inRange) {
-  if (!inRange || !std::isfinite(speed)) return KOR_ERR_ARGUMENT;
+  if (!inRange || std::isnan(speed)) return KOR_ERR_ARGUMENT;
   return stored = std::min({std::abs(speed), gGroupSettings.sysMaxSpeed, g.kernel.feedLimit});
 }
 

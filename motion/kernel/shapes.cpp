@@ -57,10 +57,11 @@ double Coil::EvalCoilPoint(double u) const {
 
 std::optional<Coil2> Coil2::Make(Winding winding, double forward, double backward, double forwardSlope,
                                  double backwardSlope) {
-  if (forwardSlope == 0 || backwardSlope == 0) return {};
   // A stroke that the slope covers at once is none, and a backward stroke alone would wind the traverse away.
   if (forwardSlope >= forward) forward = backward = 0;
-  const Coil2 coil = {winding, forward, backward, forward / forwardSlope, backward / backwardSlope};
+  // A stroke of no length needs no slope; any other stroke at a slope of 0 has no end and is refused below.
+  const auto length = [](double stroke, double slope) { return stroke == 0 ? 0 : stroke / slope; };
+  const Coil2 coil = {winding, forward, backward, length(forward, forwardSlope), length(backward, backwardSlope)};
   if (coil.forwardLength < 0 || coil.backwardLength < 0 || !std::isfinite(coil.forwardLength + coil.backwardLength))
     return {};
   return coil;

@@ -217,6 +217,9 @@ TEST_F(Shapes, WindingsTraverseBetweenTheirTurningPoints) {
       {[] { return KOR_Coil2(6, 4, 1, 2, 19, 1, 1, 0); }, {{0, 0}, {6, 6}, {8, 2}, {14, 8}, {16, 4}, {19, 7}}},
       {[] { return KOR_Coil2(1, 0, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},
       {[] { return KOR_Coil2(1, 2, 2, 1, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},  // the traverse stands
+      {[] { return KOR_Coil2(0, 2, 0, 1, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},  // no stroke, so no slope is needed
+      {[] { return KOR_Coil2(-1, 2, 0, 0, 8, 1, 1, 0); }, {{0, 0}, {8, 0}}},
+      {[] { return KOR_Coil2(6, 0, 2, 0, 9, 1, 1, 0); }, {{0, 0}, {9, 18}}},  // no way back: a steady traverse
       {[] { return KOR_Coil3(4, 1, 1, 2, 26, 1, 1, 0); }, {{0, 0}, {4, 4}, {9, -1}, {16, 6}, {24, -2}, {26, 0}}},
       {[] { return KOR_Coil3(10, 1, -3, -3, 40, 1, 1, 0); }, {{0, 0}, {10, 10}, {17, 3}, {21, 7}, {22, 6}, {40, 6}}},
       {[] { return KOR_Coil3(4, 0, 1, 2, 9, 1, 1, 0); }, {{0, 0}, {9, 0}}},

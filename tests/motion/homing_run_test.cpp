@@ -288,17 +288,19 @@ TEST_F(Homing, AbortingTheGroupsMotionDoesNotMoveTheOrigin) {
 
 // Each case homes its own channel, which is the axis of that number.
 TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
+  constexpr int kNoSensor = 1'000'000'000, kSensorBeforeLimit = kFrontLimit - kFast;
   struct Case {
     const char* what;
     int mode;
-    bool sensor;
+    int sensor;  // where it begins; it is 1000 pulses long
     Span end;
   };
   const Case cases[] = {
-      {"mode 0 seeking the sensor", 0, false, Halted(kFrontLimit, kFast)},
-      {"mode 0 seeking the index", 0, true, Halted(kRearLimit, -kSlow)},
-      {"mode 2 seeking the index", 2, true, Halted(kFrontLimit, kFast)},
-      {"mode 3 turned back at the switch ahead", 3, false, Halted(kRearLimit, -kFast)},
+      {"mode 0 seeking the sensor", 0, kNoSensor, Halted(kFrontLimit, kFast)},
+      {"mode 0 seeking the index", 0, kSensorFrom, Halted(kRearLimit, -kSlow)},
+      {"mode 2 seeking the index", 2, kSensorFrom, Halted(kFrontLimit, kFast)},
+      {"mode 3 turned back at the switch ahead", 3, kNoSensor, Halted(kRearLimit, -kFast)},
+      {"mode 14 stopping at a sensor too near the switch", 14, kSensorBeforeLimit, Halted(kFrontLimit, kFast)},
   };
   Start();
   for (const Case& c : cases) {
@@ -306,7 +308,7 @@ TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
     const int channel = static_cast<int>(&c - cases);
     const Track track = Lay(Config(c.mode), {channel});
     VCARD_SetIndexPulses(0, channel, 1'000'000'000, 0);
-    if (!c.sensor) VCARD_SetHomeSensor(0, channel, 1'000'000'000, 1'000'000'001);
+    VCARD_SetHomeSensor(0, channel, c.sensor, c.sensor + 1000);
     std::vector<int> orders(channel + 1, kSkip);
     orders[channel] = 0;
     ASSERT_EQ(Request(orders), KOR_OK);

@@ -159,6 +159,9 @@ TEST_F(Settings, EachNumberIsCheckedRoundedAndReadBack) {
     const Set byLetter = [set](double letter, uint16_t group) { return set(static_cast<char>(letter), group); };
     return Row{name, byLetter, get, CURVE_S, {{'t', CURVE_T}, {'s', CURVE_S}, {'T', CURVE_T}, {'S', CURVE_S}}, {'x'}};
   };
+  // Given and read back: the system maximum is 100, and infinity asks for as fast as allowed.
+  const std::vector<std::pair<double, double>> speeds = {{-20, 20},        {HUGE_VAL, 100}, {-20, 20},
+                                                         {-HUGE_VAL, 100}, {-20, 20},       {500, 100}};
   const Row rows[] = {
       ramp("acceleration", KOR_SetAccTime, KOR_GetAccTime),
       ramp("deceleration", KOR_SetDecTime, KOR_GetDecTime),
@@ -166,8 +169,8 @@ TEST_F(Settings, EachNumberIsCheckedRoundedAndReadBack) {
       ramp("handwheel deceleration", KOR_SetMpgDecTime, KOR_GetMpgDecTime),
       curve("acceleration curve", KOR_SetAccType, KOR_GetAccType),
       curve("deceleration curve", KOR_SetDecType, KOR_GetDecType),
-      {"feed", KOR_SetFeedSpeed, KOR_GetFeedSpeed, 1, {{-20, 20}, {500, 100}}, {0}, true},
-      {"dry-run feed", KOR_SetDryRunFeedSpeed, KOR_GetDryRunFeedSpeed, 0, {{-20, 20}, {500, 100}}, {0}, true},
+      {"feed", KOR_SetFeedSpeed, KOR_GetFeedSpeed, 1, speeds, {0, NAN}, true},
+      {"dry-run feed", KOR_SetDryRunFeedSpeed, KOR_GetDryRunFeedSpeed, 0, speeds, {0, NAN}, true},
       {"point to point", KOR_SetPtPSpeed, KOR_GetPtPSpeed, 1, {{100, 100}, {0.5, 0.5}}, {0, 100.5}, true},
       {"check time", KOR_SetInPosCheckTime, KOR_GetInPosStableTime, 1000, {{250, 250}}, {}},
   };
@@ -236,6 +239,9 @@ TEST_F(Settings, ResultsThatAreNotPlainSuccess) {
       {KOR_SetSysMaxSpeed(0), KOR_ERR_ARGUMENT},
       {KOR_SetSysMaxSpeed(30), KOR_OK},
       {KOR_SetInitSpeed(40, 0), 30},
+      {KOR_SetInitSpeed(-HUGE_VAL, 0), KOR_ERR_ARGUMENT},
+      {KOR_SetInitSpeed(NAN, 0), KOR_ERR_ARGUMENT},
+      {KOR_SetInitSpeed(HUGE_VAL, 0), 30},
       {KOR_SetMaxPulseStockNum(0), 1},
       {KOR_SetMaxPulseStockNum(100), 63},
       {KOR_GetCurPulseStockCount(&stock, 0, 1), KOR_ERR_NOT_RUNNING},  // a card that is not open

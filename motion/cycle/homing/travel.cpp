@@ -71,10 +71,11 @@ void EndLeg(Axis& axis) {
   (arrival == Arrival::kStop ? FinishHomeChannel : EndHomeChannel)(axis);
 }
 
-// An axis that meets the limit switch on its first leg has already done the first leg of the detour.
+// An axis that meets the limit switch on its first leg, before the sensor, has already done the first leg of the
+// detour. One that is stopping at the sensor has found it, and must not pass the switch any more than on other legs.
 bool HasMissedSensor(const Axis& axis) {
-  const bool onFirstLeg = axis.progress.legs.data() == axis.mode->legs.data();
-  return axis.mode->detour != Detour::kNever && onFirstLeg && IsLimitAhead(axis);
+  const bool seeking = axis.progress.legs.data() == axis.mode->legs.data() && !axis.progress.stopping;
+  return axis.mode->detour != Detour::kNever && seeking && IsLimitAhead(axis);
 }
 
 void StepAxis(Axis& axis) {

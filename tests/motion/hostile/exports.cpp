@@ -197,12 +197,24 @@ void Add(std::vector<Export>& list, const char* name, const char* declaration, R
   (std::index_sequence_for<Types...>());
 }
 
+// Moves a value of the first parameter from the bad ones to those that the export takes.
+void Allow(std::vector<Export>& list, const char* name, double value) {
+  Parameter& first = std::ranges::find(list, name, &Export::name)->parameters[0];
+  const auto bad = std::ranges::find(first.bad, value, &Argument::number);
+  first.extreme.push_back(*bad);
+  first.bad.erase(bad);
+}
+
 std::vector<Export> ListExports() {
   std::vector<Export> list;
 #define EXPORT(name, declaration) Add(list, #name, declaration, name);
 #include "mover_exports.inc"
   const auto delay = std::ranges::find(list, "KOR_TimeDelay", &Export::name);
   std::erase_if(delay->parameters[0].extreme, [](const Argument& ms) { return ms.number > 0; });  // it would sleep
+  // An infinite speed asks for the most allowed, and its magnitude is stored; a start speed may not be below 0.
+  for (const char* setter : {"KOR_SetFeedSpeed", "KOR_SetInitSpeed", "KOR_SetDryRunFeedSpeed"})
+    Allow(list, setter, INFINITY);
+  for (const char* setter : {"KOR_SetFeedSpeed", "KOR_SetDryRunFeedSpeed"}) Allow(list, setter, -INFINITY);
   return list;
 }
 
