@@ -127,9 +127,10 @@ typedef struct _CARD_INFO {
 CHIPWAY_SIZE(_CARD_INFO, 50);
 CHIPWAY_OFFSET(_CARD_INFO, cards, 2);
 
-/* Opens the first free card of the model as index `card`, resets it, switches its local outputs off and starts its
- * interrupt thread. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction; the other routines
- * may be null. 0 when the index is open already; 0 with a message when there is no such card or it cannot be started.
+/* Opens the first free card of the model as index `card`, passing over the cards that another program holds, resets
+ * it, switches its local outputs off and starts its interrupt thread. A null rio0, rio1, adc, lio or pcl takes the
+ * default of VARNO_SetISRFunction; the other routines may be null. 0 when the index is open already; 0 with a message
+ * when there is no such card or it cannot be started.
  */
 CHIPWAY_API int CHIPWAY_CALL VARNOP4_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345,
                                           ISR_FUNCTION enc678, ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
@@ -142,8 +143,9 @@ CHIPWAY_API int CHIPWAY_CALL VARNOP6_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012,
 CHIPWAY_API int CHIPWAY_CALL VARNO_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345, ISR_FUNCTION enc678,
                                         ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc, ISR_FUNCTION lio,
                                         ISR_FUNCTION pcl, uint16_t card);
-/* Lists the cards of the three groups. It opens each in turn, so it closes as many card indexes from 0 up, whoever
- * opened them. 0 when the kernel driver is missing or too old. */
+/* Lists the cards of the three groups that it can open: a card that another program holds is left out. It opens each
+ * in turn, so it closes as many card indexes from 0 up, whoever opened them. 0 when the kernel driver is missing or too
+ * old. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardInfo(_CARD_INFO* info);
 /* The number of cards of group 0..2 (the low byte counts); 0 for another group. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardCount(uint16_t group);
