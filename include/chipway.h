@@ -186,9 +186,10 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_ResetIRQNo(uint16_t card);
 
 /* ---- The card ---- */
 
-/* Stops the card's interrupts, waits for a routine that is running, resets the card (ISA: RESET_MOTION only), forgets
- * its settings and releases it. Hold no lock that a routine takes. A routine may close its own card; from then on its
- * closes wait for nothing. 0 also when the reset did not reach the card, which is released all the same. */
+/* Stops the card's interrupts, waits for a routine that is running, resets every module, forgets its settings and
+ * releases it. The card is left with every local output off, its group disabled, and every analogue output at 0 V.
+ * Hold no lock that a routine takes. A routine may close its own card; from then on its closes wait for nothing. 0 also
+ * when the reset did not reach the card, which is released all the same. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_Close(uint16_t card);
 /* Writes "4.01" (5 bytes) and returns 4. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
