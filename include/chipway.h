@@ -152,7 +152,8 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardCount(uint16_t group);
 /* CARD_PCI_4AXIS or CARD_PCI_6AXIS, as the last init of the index set it; 0 for an index above 11. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardType(uint16_t card);
 /* Resets the modules of the mask: bit m - 1 stands for RESET_MODULE m. A reset of RESET_LIO or RESET_ALL leaves every
- * local output off and every output group disabled, and VARNO_LIO_GetLDOOutput says so. */
+ * local output off and every output group disabled, and VARNO_LIO_GetLDOOutput says so; one of RESET_RIO0, RESET_RIO1
+ * or RESET_ALL leaves that remote set stopped with every output word 0, and VARNO_RIO_GetOutputValue says so. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModuleEx(uint16_t mask, uint16_t card);
 /* The card's identity word; 0 when the card is not open. */
 CHIPWAY_API uint16_t CHIPWAY_CALL EEPROM_ReadWord(uint16_t card);
@@ -363,7 +364,13 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_EnableTimer(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_DisableTimer(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_EnableTimerInt(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_DisableTimerInt(uint16_t card);
-/* The watchdog's time-out in timer periods. */
+/* The watchdog's time-out in timer periods. When it runs out, the watchdog resets every module of the card, and the
+ * chip reports it nowhere: every local output goes off with its group disabled, the timer and the watchdog stop, the
+ * remote sets stop with their outputs 0 and the analogue outputs go to 0 V, while the copies that the getters answer
+ * stay as they were. A later switch of an output group, the timer or the watchdog sends the local outputs as last
+ * written before it, so that it drives no line but those that VARNO_LIO_GetLDOOutput answers, and those it drives
+ * again. A program that has let the watchdog run out resets the card with RESET_ALL before it switches anything, after
+ * which the copies of the local and remote I/O say what the card holds. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_SetWDogTimer(uint16_t periods, uint16_t card);
 /* The length of the watchdog's reset signal in cycles of 40 MHz, 0..0xFFFFFF. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_SetWDogReset(uint32_t count, uint16_t card);
