@@ -26,8 +26,14 @@ void WriteOutputWords(Access& access, uint32_t bits) {
   access.Set(kLdo.Next().Whole(), bits >> 16);
 }
 
+// A field of the control, after the outputs as they were last written.
 bool SetControlField(uint16_t card, Field field, uint16_t value) {
-  return OnCard(card, [&](Access& access) { SetLocalControl(access, field, value); });
+  return OnCard(card, [&](Access& access) {
+    if (!access.Require(value <= field.Max())) return;
+    access.Write(kLdo, access.card.shadows[kLdo].value);
+    access.Write(kLdo.Next(), access.card.shadows[kLdo.Next()].value);
+    access.Set(field, value);
+  });
 }
 
 }  // namespace
@@ -35,13 +41,6 @@ bool SetControlField(uint16_t card, Field field, uint16_t value) {
 void driver::SetLocalOutputs(Access& access, uint32_t bits) {
   WriteOutputWords(access, bits & kLocalBits);
   if (access.Ok()) access.card.shadows.outputs = bits;
-}
-
-void driver::SetLocalControl(Access& access, Field field, uint16_t value) {
-  if (!access.Require(value <= field.Max())) return;
-  access.Write(kLdo, access.card.shadows[kLdo].value);
-  access.Write(kLdo.Next(), access.card.shadows[kLdo.Next()].value);
-  access.Set(field, value);
 }
 
 void driver::RestartLocalIo(Access& access) {
