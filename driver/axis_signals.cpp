@@ -34,6 +34,7 @@ bool ReadDfiInput(uint16_t card, int bit, int16_t* level) {
   return AskCard(card, level, [&](Access& access) { return access.ReadLong(kDfi) >> bit & 1; });
 }
 
+// Sends every output, so that the groups enabled after it drive the lines as the copies say.
 void SetLine(Access& access, int bit, bool active) {
   const uint32_t outputs = access.card.shadows.outputs, mask = uint32_t{1} << bit;
   SetLocalOutputs(access, active ? outputs & ~mask : outputs | mask);

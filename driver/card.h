@@ -4,6 +4,7 @@
 // waited for or while a message box shows.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,8 @@ struct Shadows {
   uint32_t outputs = 0;  // LDO, with the four bits that the card lacks
 
   Word& operator[](Register at) { return words[at.offset / 2]; }
+  // The copies of a module's page of registers, as a reset of the module leaves them.
+  void ClearPage(int page) { std::fill_n(words.begin() + page * reg::kPageWords, reg::kPageWords, Word{}); }
 };
 
 // Any thread reads and writes a card under its `lock`. The record comes and goes under the opening lock as well, so

@@ -23,11 +23,16 @@ void SelectIrq(Access& access, uint16_t irq) {
   access.Set(reg::kIrqSelect, 1 << code);
 }
 
+// A reset sets a module's registers back to power-up, and its copies follow, so that no getter answers and no later
+// write brings back what the module no longer holds.
 void ResetModules(Access& access, uint16_t mask) {
   access.Write(reg::kModuleReset, mask);
   access.Write(reg::kModuleReset, 0);
-  constexpr uint16_t kLocalIo = 1 << (RESET_LIO - 1) | 1 << (RESET_ALL - 1);
-  if (mask & kLocalIo) RestartLocalIo(access);
+  const auto resets = [mask](int module) { return (mask & (1 << (module - 1) | 1 << (RESET_ALL - 1))) != 0; };
+  for (int set = 0; set < kRemoteSets; ++set) {
+    if (resets(RESET_RIO0 + set)) access.card.shadows.ClearPage(reg::rio::Page(set));
+  }
+  if (resets(RESET_LIO)) RestartLocalIo(access);
 }
 
 void ResetModule(Access& access, RESET_MODULE module) { ResetModules(access, 1 << (module - 1)); }

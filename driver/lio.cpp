@@ -2,8 +2,6 @@
 // sits on the same registers and uses all their bits.
 #include "driver/lio.h"
 
-#include <algorithm>
-
 using namespace driver;
 using namespace driver::reg::lio;
 
@@ -22,16 +20,31 @@ bool ReadInputs(uint16_t card, Register low, uint32_t mask, uint32_t* bits) {
   return AskCard(card, bits, [&](Access& access) { return access.ReadLong(low) & mask; });
 }
 
+// The words that the output registers last received, from either board's export, are kept with them.
+void WriteOutputWords(Access& access, uint32_t bits) {
+  access.Set(kLdo.Whole(), bits & 0xFFFF);
+  access.Set(kLdo.Next().Whole(), bits >> 16);
+}
+
+// A field of the control, after the outputs as they were last written.
+bool SetControlField(uint16_t card, Field field, uint16_t value) {
+  return OnCard(card, [&](Access& access) {
+    if (!access.Require(value <= field.Max())) return;
+    access.Write(kLdo, access.card.shadows[kLdo].value);
+    access.Write(kLdo.Next(), access.card.shadows[kLdo.Next()].value);
+    access.Set(field, value);
+  });
+}
+
 }  // namespace
 
 void driver::SetLocalOutputs(Access& access, uint32_t bits) {
-  access.WriteLong(kLdo, bits & kLocalBits);
+  WriteOutputWords(access, bits & kLocalBits);
   if (access.Ok()) access.card.shadows.outputs = bits;
 }
 
 void driver::RestartLocalIo(Access& access) {
-  constexpr int kFirstWord = kLdo.offset / 2, kPageWords = 16;
-  std::fill_n(access.card.shadows.words.begin() + kFirstWord, kPageWords, Shadows::Word{});
+  access.card.shadows.ClearPage(kPage);
   SetLocalOutputs(access, kDrivesOff);
 }
 
@@ -52,11 +65,11 @@ int CHIPWAY_CALL VARNO_LIO_GetLDOOutput(uint32_t* bits, uint16_t card) {
 }
 
 int CHIPWAY_CALL VARNO_LIO_EnableLDOOutput(uint16_t group, uint16_t card) {
-  return group < kOutputGroups && SetShadowField(card, OutputGroup(group), 1);
+  return group < kOutputGroups && SetControlField(card, OutputGroup(group), 1);
 }
 
 int CHIPWAY_CALL VARNO_LIO_DisableLDOOutput(uint16_t group, uint16_t card) {
-  return group < kOutputGroups && SetShadowField(card, OutputGroup(group), 0);
+  return group < kOutputGroups && SetControlField(card, OutputGroup(group), 0);
 }
 
 // ---- Input interrupts ----
@@ -91,9 +104,9 @@ int CHIPWAY_CALL VARNO_LIO_SetTimer(uint32_t count, uint16_t card) {
   return count <= kMaxTimerCount && WriteLongRegister(card, kTimerCount, count);
 }
 
-int CHIPWAY_CALL VARNO_LIO_EnableTimer(uint16_t card) { return SetShadowField(card, kTimer, 1); }
+int CHIPWAY_CALL VARNO_LIO_EnableTimer(uint16_t card) { return SetControlField(card, kTimer, 1); }
 
-int CHIPWAY_CALL VARNO_LIO_DisableTimer(uint16_t card) { return SetShadowField(card, kTimer, 0); }
+int CHIPWAY_CALL VARNO_LIO_DisableTimer(uint16_t card) { return SetControlField(card, kTimer, 0); }
 
 int CHIPWAY_CALL VARNO_LIO_EnableTimerInt(uint16_t card) { return SetShadowField(card, kTimerInterrupt, 1); }
 
@@ -107,9 +120,9 @@ int CHIPWAY_CALL VARNO_LIO_SetWDogReset(uint32_t count, uint16_t card) {
   return count <= kMaxTimerCount && WriteLongRegister(card, kWatchdogReset, count);
 }
 
-int CHIPWAY_CALL VARNO_LIO_EnableWDogTimer(uint16_t card) { return SetShadowField(card, kWatchdog, 1); }
+int CHIPWAY_CALL VARNO_LIO_EnableWDogTimer(uint16_t card) { return SetControlField(card, kWatchdog, 1); }
 
-int CHIPWAY_CALL VARNO_LIO_DisableWDogTimer(uint16_t card) { return SetShadowField(card, kWatchdog, 0); }
+int CHIPWAY_CALL VARNO_LIO_DisableWDogTimer(uint16_t card) { return SetControlField(card, kWatchdog, 0); }
 
 int CHIPWAY_CALL VARNO_LIO_RefreshWDogTimer(uint16_t card) { return WriteRegister(card, kWatchdogRefresh, 0); }
 
@@ -123,12 +136,14 @@ int CHIPWAY_CALL KEBO_LIO_GetDFIInput(uint32_t* bits, uint16_t card) {
   return ReadInputs(card, kDfi, kSecondBoardBits, bits);
 }
 
-int CHIPWAY_CALL KEBO_LIO_SetLDOOutput(uint32_t bits, uint16_t card) { return WriteLongRegister(card, kLdo, bits); }
+int CHIPWAY_CALL KEBO_LIO_SetLDOOutput(uint32_t bits, uint16_t card) {
+  return OnCard(card, [&](Access& access) { WriteOutputWords(access, bits); });
+}
 
 int CHIPWAY_CALL KEBO_LIO_EnableLDOOutput(uint16_t group, uint16_t card) {
-  return group < kSecondBoardGroups && SetShadowField(card, OutputGroup(group), 1);
+  return group < kSecondBoardGroups && SetControlField(card, OutputGroup(group), 1);
 }
 
 int CHIPWAY_CALL KEBO_LIO_DisableLDOOutput(uint16_t group, uint16_t card) {
-  return group < kSecondBoardGroups && SetShadowField(card, OutputGroup(group), 0);
+  return group < kSecondBoardGroups && SetControlField(card, OutputGroup(group), 0);
 }

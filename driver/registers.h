@@ -45,7 +45,8 @@ constexpr Field Register::Whole() const { return Bits(0, 16); }
 
 namespace reg {
 
-inline constexpr int kCount = 228;  // words, up to the last register
+inline constexpr int kCount = 228;     // words, up to the last register
+inline constexpr int kPageWords = 16;  // the registers of a page, the unit of an ISA card's window
 
 // ---- Card control ----
 
@@ -130,6 +131,8 @@ constexpr Field Clear(int channel) { return Register{92}.Bit(channel); }
 
 namespace rio {
 
+constexpr int Page(int set) { return 5 + set; }
+
 constexpr Register Data(int set, int port, int word) { return {160 + 32 * set + 8 * port + 2 * word}; }
 
 constexpr Register Status(int set) { return {184 + 32 * set}; }
@@ -179,6 +182,8 @@ inline constexpr Field kCompareMask = kControl.Bits(10, 2);
 }  // namespace adc
 
 namespace lio {
+
+inline constexpr int kPage = 8;
 
 inline constexpr Register kLdi{256};
 inline constexpr Register kLdo{256};

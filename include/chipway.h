@@ -127,9 +127,10 @@ typedef struct _CARD_INFO {
 CHIPWAY_SIZE(_CARD_INFO, 50);
 CHIPWAY_OFFSET(_CARD_INFO, cards, 2);
 
-/* Opens the first free card of the model as index `card`, resets it, switches its local outputs off and starts its
- * interrupt thread. A null rio0, rio1, adc, lio or pcl takes the default of VARNO_SetISRFunction; the other routines
- * may be null. 0 when the index is open already; 0 with a message when there is no such card or it cannot be started.
+/* Opens the first free card of the model as index `card`, passing over the cards that another program holds, resets
+ * it, switches its local outputs off and starts its interrupt thread. A null rio0, rio1, adc, lio or pcl takes the
+ * default of VARNO_SetISRFunction; the other routines may be null. 0 when the index is open already; 0 with a message
+ * when there is no such card or it cannot be started.
  */
 CHIPWAY_API int CHIPWAY_CALL VARNOP4_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345,
                                           ISR_FUNCTION enc678, ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc,
@@ -142,15 +143,17 @@ CHIPWAY_API int CHIPWAY_CALL VARNOP6_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012,
 CHIPWAY_API int CHIPWAY_CALL VARNO_Init(ISR_FUNCTION dda, ISR_FUNCTION enc012, ISR_FUNCTION enc345, ISR_FUNCTION enc678,
                                         ISR_FUNCTION rio0, ISR_FUNCTION rio1, ISR_FUNCTION adc, ISR_FUNCTION lio,
                                         ISR_FUNCTION pcl, uint16_t card);
-/* Lists the cards of the three groups. It opens each in turn, so it closes as many card indexes from 0 up, whoever
- * opened them. 0 when the kernel driver is missing or too old. */
+/* Lists the cards of the three groups that it can open: a card that another program holds is left out. It opens each
+ * in turn, so it closes as many card indexes from 0 up, whoever opened them. 0 when the kernel driver is missing or too
+ * old. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardInfo(_CARD_INFO* info);
 /* The number of cards of group 0..2 (the low byte counts); 0 for another group. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardCount(uint16_t group);
 /* CARD_PCI_4AXIS or CARD_PCI_6AXIS, as the last init of the index set it; 0 for an index above 11. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetCardType(uint16_t card);
 /* Resets the modules of the mask: bit m - 1 stands for RESET_MODULE m. A reset of RESET_LIO or RESET_ALL leaves every
- * local output off and every output group disabled, and VARNO_LIO_GetLDOOutput says so. */
+ * local output off and every output group disabled, and VARNO_LIO_GetLDOOutput says so; one of RESET_RIO0, RESET_RIO1
+ * or RESET_ALL leaves that remote set stopped with every output word 0, and VARNO_RIO_GetOutputValue says so. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_ResetModuleEx(uint16_t mask, uint16_t card);
 /* The card's identity word; 0 when the card is not open. */
 CHIPWAY_API uint16_t CHIPWAY_CALL EEPROM_ReadWord(uint16_t card);
@@ -184,9 +187,10 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_ResetIRQNo(uint16_t card);
 
 /* ---- The card ---- */
 
-/* Stops the card's interrupts, waits for a routine that is running, resets the card (ISA: RESET_MOTION only), forgets
- * its settings and releases it. Hold no lock that a routine takes. A routine may close its own card; from then on its
- * closes wait for nothing. 0 also when the reset did not reach the card, which is released all the same. */
+/* Stops the card's interrupts, waits for a routine that is running, resets every module, forgets its settings and
+ * releases it. The card is left with every local output off, its group disabled, and every analogue output at 0 V.
+ * Hold no lock that a routine takes. A routine may close its own card; from then on its closes wait for nothing. 0 also
+ * when the reset did not reach the card, which is released all the same. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_Close(uint16_t card);
 /* Writes "4.01" (5 bytes) and returns 4. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_GetVersion(char* text);
@@ -360,7 +364,13 @@ CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_EnableTimer(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_DisableTimer(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_EnableTimerInt(uint16_t card);
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_DisableTimerInt(uint16_t card);
-/* The watchdog's time-out in timer periods. */
+/* The watchdog's time-out in timer periods. When it runs out, the watchdog resets every module of the card, and the
+ * chip reports it nowhere: every local output goes off with its group disabled, the timer and the watchdog stop, the
+ * remote sets stop with their outputs 0 and the analogue outputs go to 0 V, while the copies that the getters answer
+ * stay as they were. A later switch of an output group, the timer or the watchdog sends the local outputs as last
+ * written before it, so that it drives no line but those that VARNO_LIO_GetLDOOutput answers, and those it drives
+ * again. A program that has let the watchdog run out resets the card with RESET_ALL before it switches anything, after
+ * which the copies of the local and remote I/O say what the card holds. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_SetWDogTimer(uint16_t periods, uint16_t card);
 /* The length of the watchdog's reset signal in cycles of 40 MHz, 0..0xFFFFFF. */
 CHIPWAY_API int CHIPWAY_CALL VARNO_LIO_SetWDogReset(uint32_t count, uint16_t card);

@@ -300,7 +300,8 @@ MOVER_API int MOVER_CALL KOR_InitSystem(int32_t period, const _CARD_ENTRY* cards
 MOVER_API int MOVER_CALL KOR_InitSystemEx(double period, const _CARD_ENTRY* cards, uint16_t count);
 /* The same without cards: a timer drives the tick, and the encoders follow the pulses. */
 MOVER_API int MOVER_CALL KOR_InitSimulation(int32_t period, const _CARD_ENTRY* cards, uint16_t count);
-/* Stops the tick, closes the cards and every group. The channel parameters stay. */
+/* Stops the tick, closes the cards and every group. Each card is left with every local output off and every analogue
+ * output at 0 V. The channel parameters stay. */
 MOVER_API int MOVER_CALL KOR_CloseSystem(void);
 /* Writes "5.10" (5 bytes). */
 MOVER_API void MOVER_CALL KOR_GetVersion(char* text);
@@ -1010,7 +1011,8 @@ MOVER_API int MOVER_CALL KOR_DisableTimer(uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableTimerTrigger(uint16_t card);
 MOVER_API int MOVER_CALL KOR_DisableTimerTrigger(uint16_t card);
 /* The watchdog resets the card unless it is refreshed within `periods` of the timer. Its reset signal lasts for up to
- * 0xFFFFFF `cycles` of 40 MHz. */
+ * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off. A later switch of the timer or the
+ * watchdog drives no output but those that were on before the reset, and those it drives again. */
 MOVER_API int MOVER_CALL KOR_SetWatchDogTimer(uint16_t periods, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetWatchDogResetPeriod(uint32_t cycles, uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableWatchDogTimer(uint16_t card);

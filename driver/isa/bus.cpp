@@ -20,9 +20,10 @@ void WriteChipWord(Access& access, int offset, uint16_t word) {
   isa::WriteWindowWord(access, offset % isa::kWindowSize, word);
 }
 
+// The whole card is reset, as on PCI: a program that has closed it leaves no drive enabled and no voltage commanded.
 void ShutDown(Access& access) {
   access.Set(reg::kIrqSelect, 0);
-  ResetModule(access, RESET_MOTION);
+  ResetModule(access, RESET_ALL);
 }
 
 }  // namespace driver::bus

@@ -62,7 +62,8 @@ SlotTable* SlotTableOf(PciId id) {
 enum class Match { kAnyCard, kIdentity };
 enum class MessageMode { kSilent, kShown };
 
-// Opens the first free card that matches as the closed `card`, and returns its identity. Both locks are held.
+// Opens the first free card that matches as the closed `card`, and returns its identity. A card that another program
+// holds is passed over, and named only when no card is found. Both locks are held.
 std::optional<uint16_t> BindCardIndex(Card& card, Match match, MessageMode mode, Messages& messages) {
   if (!OpenDriverChecked(messages)) return std::nullopt;
   Messages* const details = mode == MessageMode::kShown ? &messages : nullptr;
@@ -70,13 +71,18 @@ std::optional<uint16_t> BindCardIndex(Card& card, Match match, MessageMode mode,
   SlotTable* const slots = SlotTableOf(id);
   if (!slots) return std::nullopt;
 
+  bool passedOver = false;
   const uint32_t count = std::min<uint32_t>(CountPciCards(id, details), slots->size());
   for (uint32_t position = 0; position < count; ++position) {
     if ((*slots)[position]) continue;
-    if (!OpenPciCard(card.record.emplace(), id, position, details)) {
+    const Opening opening = OpenPciCard(card.record.emplace(), id, position, details);
+    if (opening != Opening::kOpened) {
       card.record.reset();
-      break;
+      if (opening == Opening::kFailed) break;
+      passedOver = true;
+      continue;
     }
+
     Access access(card);
     const uint16_t identity = ReadIdentity(access);
     if (access.Ok() && (match == Match::kAnyCard || identity == card.index)) {
@@ -86,6 +92,7 @@ std::optional<uint16_t> BindCardIndex(Card& card, Match match, MessageMode mode,
     ReleaseCard(card);
     if (!access.Ok()) break;  // the next card drives other motors
   }
+  if (passedOver && details) details->Fail(kCardInUse);
   return std::nullopt;
 }
 

@@ -77,23 +77,27 @@ uint32_t CountPciCards(PciId id, Messages* messages) {
   return CheckDriver(kernel, "Cannot open driver !\n", messages) ? Scan(kernel, id).count : 0;
 }
 
-bool OpenPciCard(CardRecord& record, PciId id, uint32_t position, Messages* messages) {
+Opening OpenPciCard(CardRecord& record, PciId id, uint32_t position, Messages* messages) {
   constexpr char kItemsMissing[] = "Card does not have all items expected for this VARNO card !\n";
-  if (!CheckDriver(record.kernel, kCannotOpenCard, messages)) return false;
+  const auto fail = [messages](const char* text) {
+    Fail(messages, text);
+    return Opening::kFailed;
+  };
+  if (!CheckDriver(record.kernel, kCannotOpenCard, messages)) return Opening::kFailed;
 
   const device::PciScanBlock scan = Scan(record.kernel, id);
-  if (scan.count == 0) return Fail(messages, "Cannot find VARNO card !\n");
-  if (position >= scan.count) return Fail(messages, "Card out of range of available cards !\n");
+  if (scan.count == 0) return fail("Cannot find VARNO card !\n");
+  if (position >= scan.count) return fail("Card out of range of available cards !\n");
 
   device::CardResourcesBlock card{scan.locations[position], {}};
-  if (!record.kernel.Send(Request::kCardResources, card)) return Fail(messages, kItemsMissing);
+  if (!record.kernel.Send(Request::kCardResources, card)) return fail(kItemsMissing);
   record.registration.resources = card.resources;
   for (device::ResourceItem& item : Items(record)) {
     if (item.kind == ItemKind::kInterrupt) item.sharable = true;
   }
 
-  if (!record.Register()) return Fail(messages, "Could not lock this VARNO card, already in use !\n");
-  return MapCardSpaces(record, card.location) || Fail(messages, kItemsMissing);
+  if (!record.Register()) return Opening::kInUse;
+  return MapCardSpaces(record, card.location) ? Opening::kOpened : fail(kItemsMissing);
 }
 
 }  // namespace driver::pci

@@ -19,7 +19,12 @@ bool OpenDriverChecked(Messages& messages);
 // 0 on any failure.
 uint32_t CountPciCards(PciId id, Messages* messages);
 
-// Locks and maps the card that the scan finds at `position`.
-bool OpenPciCard(CardRecord& record, PciId id, uint32_t position, Messages* messages);
+enum class Opening { kOpened, kInUse, kFailed };
+
+// Locks and maps the card that the scan finds at `position`. A card that another program holds is kInUse, and says
+// nothing: the caller knows whether that ends its search.
+Opening OpenPciCard(CardRecord& record, PciId id, uint32_t position, Messages* messages);
+
+inline constexpr char kCardInUse[] = "Could not lock this VARNO card, already in use !\n";
 
 }  // namespace driver::pci

@@ -71,7 +71,8 @@ TEST_F(Isa, BusSettingsAndCloseWriteTheirRegisters) {
   EXPECT_EQ(AllTransfersOf(refused), Transfers{});
   EXPECT_THAT(AllTransfersOf([] { VARNO_SetWaitState(8, kCard); }), ElementsAre(Page(0), W(2, 0)));
   EXPECT_THAT(AllTransfersOf([] { VARNO_SetIntPeriod(255, kCard); }), ElementsAre(Page(0), W(4, 0x80FF)));
-  EXPECT_THAT(AllTransfersOf([] { VARNO_Close(kCard); }), ElementsAre(Page(0), W(4, 0xFF), W(0, 0x100), W(0, 0)));
+  EXPECT_THAT(AllTransfersOf([] { VARNO_Close(kCard); }),
+              ElementsAre(Page(0), W(4, 0xFF), W(0, 0x200), W(0, 0), Page(8), W(256, 0), W(258, 0xFF)));
 }
 
 TEST_F(Isa, AnInterruptLeavesItsPageAsItWasAndOtherCardsAlone) {

@@ -62,6 +62,21 @@ TEST_F(Lifecycle, ACloseEmptiesTheFifosAndForgetsTheShadows) {
   EXPECT_EQ(Get<int16_t>(kCard, VARNO_RIO_GetOutputValue, 0, 0, 0), 0);
 }
 
+// A program that has closed its card leaves no drive enabled and no voltage commanded.
+TEST_F(Lifecycle, ACloseLeavesEveryOutputOffAndEveryVoltageAtZero) {
+  Open();
+  VARNO_LIO_ServoOn(0, kCard);
+  VARNO_LIO_EnablePulseDAC(kCard);
+  VARNO_DAC_SetOutput(0, 5, kCard);
+  VARNO_DAC_StartConv(kCard);
+  ASSERT_NE(VCARD_GetLocalOutputs(slot_), 0xFFFFFFFF);
+  ASSERT_NEAR(VCARD_GetAnalogOutput(slot_, 0), 5, 1e-3);
+
+  VARNO_Close(kCard);
+  EXPECT_EQ(VCARD_GetLocalOutputs(slot_), 0xFFFFFFFF);
+  EXPECT_EQ(VCARD_GetAnalogOutput(slot_, 0), 0);
+}
+
 // The kernel driver fails from the first, the second, ... request of a kind on, until the init needs no more of them.
 TEST_F(Lifecycle, AnInitThatFailsAtAnyPointLeavesNothingBehind) {
   slot_ = AddCard(kCard, 6);

@@ -8,6 +8,9 @@ namespace {
 using Modules = DriverTest;
 using testing::ElementsAre;
 
+constexpr uint32_t kDrivesOff = 0xFF0000;  // lines 16 to 23: servos, position ready and pulses, active low
+constexpr uint16_t kRemoteSets = 2;
+
 TEST_F(Modules, EveryQueuedPulseReachesItsMotorAndCounter) {
   Open();
   const auto command = [](int axis) { return (axis % 2 ? -1 : 1) * (32767 - axis); };
@@ -182,6 +185,65 @@ TEST_F(Modules, AResetOfTheLocalIoLeavesEveryDriveOff) {
     EXPECT_EQ(VARNO_LIO_ServoOn(1, kCard), 1);
     EXPECT_EQ(~VCARD_GetLocalOutputs(slot_) & 0xFF0000, 1U << 17);
     EXPECT_EQ(Get<uint32_t>(kCard, VARNO_LIO_GetLDOOutput) & 0xFF0000, ~(1U << 17) & 0xFF0000);
+    VARNO_Close(kCard);
+  }
+}
+
+// The watchdog resets the whole card when it runs out, and the chip does not say so. Whatever switches the local-I/O
+// control afterwards drives no line but those that the getter answers.
+TEST_F(Modules, AfterAWatchdogTripTheControlDrivesOnlyWhatTheGetterSays) {
+  constexpr uint32_t kTimerCycles = 1024;  // the DDA period at power-up, by which the rack is stepped
+  constexpr uint16_t kTimeOut = 2;         // timer periods
+  const struct {
+    const char* name;
+    std::function<int(uint16_t card)> action;
+  } cases[] = {
+      {"watchdog on", VARNO_LIO_EnableWDogTimer},
+      {"watchdog off", VARNO_LIO_DisableWDogTimer},
+      {"timer on", VARNO_LIO_EnableTimer},
+      {"group 5 on", [](uint16_t card) { return VARNO_LIO_EnableLDOOutput(5, card); }},
+  };
+  for (const auto& [name, action] : cases) {
+    SCOPED_TRACE(name);
+    VCARD_RemoveAll();
+    Open(6);
+    ASSERT_EQ(VARNO_LIO_ServoOn(0, kCard), 1);
+    VARNO_LIO_SetTimer(kTimerCycles, kCard);
+    VARNO_LIO_SetWDogTimer(kTimeOut, kCard);
+    VARNO_LIO_EnableTimer(kCard);
+    VARNO_LIO_EnableWDogTimer(kCard);
+    VCARD_Step(slot_, kTimeOut + 1);
+    ASSERT_EQ(VCARD_GetWatchdogResets(slot_), 1);
+    ASSERT_EQ(VCARD_GetLocalOutputs(slot_) & kDrivesOff, kDrivesOff) << "the trip leaves every drive off";
+
+    EXPECT_EQ(action(kCard), 1);
+    EXPECT_EQ(VCARD_GetLocalOutputs(slot_) & kDrivesOff, Get<uint32_t>(kCard, VARNO_LIO_GetLDOOutput) & kDrivesOff);
+    VARNO_Close(kCard);
+  }
+}
+
+// A reset of a remote set clears its output words, so that the getter answers what the slave gets once the set runs
+// again. The other set keeps its words.
+TEST_F(Modules, AResetOfARemoteSetClearsItsOutputWords) {
+  constexpr int16_t kWord = 0x1234;
+  const struct {
+    uint16_t module;
+    bool clears[kRemoteSets];
+  } cases[] = {{RESET_RIO0, {true, false}}, {RESET_RIO1, {false, true}}, {RESET_ALL, {true, true}}};
+  for (const auto& [module, clears] : cases) {
+    SCOPED_TRACE(testing::Message() << "module " << module);
+    VCARD_RemoveAll();
+    Open();
+    for (uint16_t set = 0; set < kRemoteSets; ++set) VARNO_RIO_SetOutputValue(set, 1, 2, kWord, kCard);
+    EXPECT_EQ(VARNO_ResetModule(module, kCard), 1);
+    for (uint16_t set = 0; set < kRemoteSets; ++set) {
+      SCOPED_TRACE(testing::Message() << "set " << set);
+      VARNO_RIO_EnableSetControl(set, kCard);
+      VARNO_RIO_EnableSlaveControl(set, 1, kCard);
+      const int16_t kept = clears[set] ? 0 : kWord;
+      EXPECT_EQ(Get<int16_t>(kCard, VARNO_RIO_GetOutputValue, set, 1, 2), kept);
+      EXPECT_EQ(VCARD_GetRemoteOutput(slot_, set, 1, 2), kept);
+    }
     VARNO_Close(kCard);
   }
 }

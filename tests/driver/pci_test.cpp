@@ -81,6 +81,37 @@ TEST_F(Pci, AnInitTakesTheFirstFreeCardOfItsModel) {
   EXPECT_EQ(VARNO_GetCardType(VARNO_MAX_CARDS), 0);
 }
 
+// Another program's card is passed over, by the model inits and by the listing alike, wherever it is scanned.
+TEST_F(Pci, ACardInUseHidesNoFreeCardBehindIt) {
+  for (const int inUse : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "card in use " << inUse);
+    VCARD_RemoveAll();
+    for (int slot = 0; slot < 3; ++slot) {
+      VCARD_AddPci(VCARD_VENDOR, VCARD_DEVICE_6AXIS, 0);
+      VCARD_AddPci(kListedVendor, 0x1261, 10 + slot);
+    }
+    VCARD_SetFaults(2 * inUse, VCARD_FAULT_IN_USE);
+    VCARD_SetFaults(2 * inUse + 1, VCARD_FAULT_IN_USE);
+
+    std::vector<int> slots;
+    for (uint16_t card = 0; card < 2; ++card) {
+      EXPECT_EQ(MessagesOf([=] { EXPECT_EQ(InitCard(card, 6), 1); }), "");
+      slots.push_back(SlotOf(card));
+    }
+    EXPECT_THAT(slots, ElementsAre(inUse == 0 ? 2 : 0, inUse == 2 ? 2 : 4));
+    EXPECT_EQ(FailedInit(6),
+              "Error: Could not lock this VARNO card, already in use !\n\nError: \nCannot find QAV-T6 card !\n\n");
+    for (uint16_t card = 0; card < 2; ++card) VARNO_Close(card);
+
+    EXPECT_EQ(VARNO_GetCardCount(2), 3);
+    std::vector<std::pair<int, int>> free;
+    for (int slot = 0; slot < 3; ++slot) {
+      if (slot != inUse) free.emplace_back(2, 10 + slot);
+    }
+    EXPECT_EQ(Listing(), free);
+  }
+}
+
 TEST_F(Pci, InitByIdentityFindsItsCardWhereverItIsScanned) {
   for (const uint16_t identity : {2, 9, 0}) VCARD_AddPci(kListedVendor, 0x1261, identity);
   Listing();  // gives indexes 0 to 2 their vendor and device

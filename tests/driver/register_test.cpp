@@ -39,6 +39,10 @@ struct Row {
     CALL(module##_Disable##name, __VA_ARGS__), { W(offset, off) } \
   }
 
+// A write of the local-I/O control, which the outputs precede as they were last written: drives off, unless a row set
+// them.
+Transfers Control(int value, int low = 0, int high = 0xFF) { return {W(256, low), W(258, high), W(260, value)}; }
+
 class Registers : public DriverTest {
  protected:
   void SetUp() override {
@@ -216,16 +220,20 @@ TEST_F(Registers, LocalInputsAndOutputs) {
     {CALL(VARNO_LIO_GetOverTravelUp, 5, out), {R(256), R(258)}},
     {CALL(VARNO_LIO_GetHomeSensor, 5, out), {R(260), R(262)}},
     {CALL(VARNO_LIO_GetLDOOutput, out), {}},
-    SWITCH(VARNO_LIO, LDOOutput, 260, 0x40, 0, 6),
-    SWITCH(KEBO_LIO, LDOOutput, 260, 0x80, 0, 7),
+    {CALL(VARNO_LIO_EnableLDOOutput, 6), Control(0x40)},
+    {CALL(VARNO_LIO_DisableLDOOutput, 6), Control(0)},
+    {CALL(KEBO_LIO_EnableLDOOutput, 7), Control(0x80)},
+    {CALL(KEBO_LIO_DisableLDOOutput, 7), Control(0)},
 
     {CALL(VARNO_LIO_SetLDOOutput, 0xFFFF1234), {W(256, 0x1234), W(258, 0x0FFF)}},
     {CALL(KEBO_LIO_SetLDOOutput, 0xF0005678), {W(256, 0x5678), W(258, 0xF000)}},
+    {CALL(KEBO_LIO_EnableLDOOutput, 7), Control(0x80, 0x5678, 0xF000)},
+    {CALL(KEBO_LIO_DisableLDOOutput, 7), Control(0, 0x5678, 0xF000)},
     {CALL(VARNO_LIO_EnablePrdy), {W(256, 0x1234), W(258, 0x0FBF), W(260, 0x20)}},
     {CALL(VARNO_LIO_EnablePulseDAC), {W(256, 0x1234), W(258, 0x0F3F), W(260, 0x20)}},
     {CALL(VARNO_LIO_DisablePrdy), {W(256, 0x1234), W(258, 0x0F7F), W(260, 0x20)}},
     {CALL(VARNO_LIO_DisablePulseDAC), {W(256, 0x1234), W(258, 0x0FFF), W(260, 0x20)}},
-    {CALL(VARNO_LIO_DisableLDOOutput, 5), {W(260, 0)}},
+    {CALL(VARNO_LIO_DisableLDOOutput, 5), Control(0, 0x1234, 0x0FFF)},
     {CALL(VARNO_LIO_ServoOn, 5), {W(256, 0x1234), W(258, 0x0FDF), W(260, 0x10), W(260, 0x30)}},
     {CALL(VARNO_LIO_DisableInhibit, 0), {W(256, 0x1234), W(258, 0x0FDE), W(260, 0x30), W(260, 0x30)}},
     {CALL(VARNO_LIO_EnableInhibit, 5), {W(256, 0x1234), W(258, 0x0FFE), W(260, 0x30), W(260, 0x30)}},
@@ -257,8 +265,10 @@ TEST_F(Registers, LocalInterruptsAndTimers) {
     {CALL(VARNO_LIO_SetWDogReset, 0x123456), {W(270, 0x3456), W(272, 0x12)}},
     {CALL(VARNO_LIO_SetWDogTimer, 0xFFFF), {W(274, 0xFFFF)}},
     {CALL(VARNO_LIO_RefreshWDogTimer), {W(276, 0)}},
-    SWITCH(VARNO_LIO, Timer, 260, 0x100, 0),
-    SWITCH(VARNO_LIO, WDogTimer, 260, 0x200, 0),
+    {CALL(VARNO_LIO_EnableTimer), Control(0x100)},
+    {CALL(VARNO_LIO_DisableTimer), Control(0)},
+    {CALL(VARNO_LIO_EnableWDogTimer), Control(0x200)},
+    {CALL(VARNO_LIO_DisableWDogTimer), Control(0)},
   }, {
     CALL(VARNO_LIO_SetLDIIntType, 8, 0), CALL(VARNO_LIO_SetLDIIntType, 0, 3), CALL(VARNO_LIO_EnableLDIInt, 8),
     CALL(VARNO_LIO_SetDFIIntType, 7, 0), CALL(VARNO_LIO_SetDFIIntType, 0, 0xFFFF), CALL(VARNO_LIO_EnableDFIInt, 7),

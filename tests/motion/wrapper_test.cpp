@@ -355,6 +355,41 @@ TEST_F(Wrappers, RefreshingKeepsTheWatchdogFromResettingTheCard) {
   EXPECT_EQ(VCARD_GetWatchdogResets(1), 1);
 }
 
+// The watchdog resets the card when it runs out, and the chip does not say so. Switching the watchdog off afterwards
+// drives no line but those that the library has switched, and it has switched no servo on.
+TEST_F(Wrappers, AfterAWatchdogTripSwitchingItOffDrivesNoServo) {
+  Start({6, 6});
+  InRoutine([] {
+    KOR_SetTimer(kCyclesPerTick, 1);
+    KOR_SetWatchDogTimer(2, 1);
+    KOR_EnableTimer(1);
+    KOR_EnableWatchDogTimer(1);
+  });
+  Step(4);
+  ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
+  ASSERT_EQ(VCARD_GetLocalOutputs(1) & 0xFF0000, 0xFF0000U) << "the trip leaves every drive off";
+
+  InRoutine([] { EXPECT_EQ(KOR_DisableWatchDogTimer(1), KOR_OK); });
+  constexpr uint32_t kServosAndReady = 0x7F0000;  // lines 16 to 22, active low
+  EXPECT_EQ(VCARD_GetLocalOutputs(1) & kServosAndReady, kServosAndReady);
+}
+
+// A closed system leaves no drive enabled and no voltage commanded.
+TEST_F(Wrappers, AClosedSystemLeavesEveryOutputOffAndEveryVoltageAtZero) {
+  Start({6});
+  InRoutine([] {
+    EXPECT_EQ(KOR_SetServoOn(0, 0), KOR_OK);
+    EXPECT_EQ(KOR_SetDACOutput(3, 1, 0), KOR_OK);
+    EXPECT_EQ(KOR_StartDACConv(0), KOR_OK);
+  });
+  ASSERT_NE(VCARD_GetLocalOutputs(0) & 0xFF0000, 0xFF0000U);
+  ASSERT_NEAR(VCARD_GetAnalogOutput(0, 1), 3, 1e-3);
+
+  EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  EXPECT_EQ(VCARD_GetLocalOutputs(0), 0xFFFFFFFF);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, 1), 0);
+}
+
 TEST_F(Wrappers, InSimulationInputsAreWhatTheCallerSets) {
   const std::vector<_CARD_ENTRY> cards = AddCards({6, 6});
   ASSERT_EQ(KOR_InitSimulation(1, cards.data(), 2), KOR_OK);
