@@ -1,4 +1,5 @@
 // Changes to a path while it runs: blended corners, replaced commands and new speeds.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/motion/trace.h"
@@ -67,6 +68,55 @@ TEST_F(Blending, TwoLinesMeetOnAQuinticAndTheSecondRampIsHeldNearTheFirst) {
     EXPECT_NEAR(begin[tick][1], y, 1.001 * kPulse) << tick;
   }
   EXPECT_THAT(trace, EndsAt({40, 40}));
+}
+
+// The most that an axis accelerates, in units/s^2, measured over three ticks either way. Whole pulses put each of the
+// three positions less than a pulse from the true path, so the measure lies within kAccelerationNoise of the truth.
+constexpr double kSpan = 3 * kPeriod / 1000;
+constexpr double kAccelerationNoise = 2 * kPulse / (kSpan * kSpan);
+double PeakAcceleration(const Trace& trace, int axis) {
+  double most = 0;
+  for (size_t tick = 3; tick + 3 < trace.size(); ++tick) {
+    const double change = trace[tick + 3][axis] - 2 * trace[tick][axis] + trace[tick - 3][axis];
+    most = std::max(most, std::abs(change) / (kSpan * kSpan));
+  }
+  return most;
+}
+
+TEST_F(Blending, EachAxisChangesItsSpeedAlongOneSRampWhateverTheRampType) {
+  // Along x at 50 to the corner at (40, 0), and on at 50 in a direction turned by the angle.
+  const struct {
+    const char* name;
+    Command in, out;
+    double turn;
+  } corners[] = {
+      {"reversal", LineIn, [] { return KOR_LineX(0, 0); }, 180},
+      {"right angle", LineIn, LineOut, 90},
+      {"shallow", LineIn,
+       [] { return KOR_Line(40 + 40 * std::cos(kPi / 6), 20, 0, 0, 0, 0, 0, KOR_AXIS_X | KOR_AXIS_Y); }, 30},
+      {"synchronised reversal", SyncIn, [] { return KOR_SyncPtP(0, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); }, 180},
+      {"synchronised right angle", SyncIn, SyncOut, 90},
+  };
+  constexpr double kRampTime = kRampTicks * kPeriod / 1000;
+  Start();
+  KOR_EnableBlend(0);
+  for (const char type : {'S', 'T'}) {
+    KOR_SetAccType(type, 0);
+    KOR_SetDecType(type, 0);
+    for (const auto& corner : corners) {
+      SCOPED_TRACE(testing::Message() << type << " " << corner.name);
+      StandAt();
+      corner.in();
+      corner.out();
+      const Trace trace = NearCorner(RunToStop());
+      const double turn = corner.turn * kPi / 180;
+      const double changes[] = {50 * (1 - std::cos(turn)), 50 * std::sin(turn)};
+      // The old move's deceleration and the new move's acceleration share one ramp time, each shaped as an S ramp of
+      // 1.5 times its mean whatever the type, so that a reversal asks two S ramps of x at once.
+      for (const int axis : {0, 1})
+        EXPECT_NEAR(PeakAcceleration(trace, axis), 1.5 * changes[axis] / kRampTime, kAccelerationNoise) << axis;
+    }
+  }
 }
 
 TEST_F(Blending, AnInitialSpeedCountsOnlyFromRest) {
