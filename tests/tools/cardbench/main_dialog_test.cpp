@@ -188,10 +188,10 @@ TEST_F(MainWindow, OutputsCanBeSwitchedWhileTheCardRuns) {
 
 TEST_F(MainWindow, HomeSaysHowItWent) {
   const QString idle = Usable();
-  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, 3000, 0);
+  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, 3000, 7000);
   Click("HOME");
   EXPECT_EQ(Rows(), QStringList({"Homming ....", "Press Run to restart", "Homming is Sucessful !"}));
-  EXPECT_EQ(Motor(0), -3000);
+  EXPECT_EQ(Motor(0), 10000);
 
   VCARD_SetIndexPulses(kSlot, 2, 1000000, 0);
   Click("HOME");
