@@ -231,32 +231,81 @@ class Homing : public BenchTest {
     for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(slot, axis, index[axis], 0);
   }
 
-  static constexpr int32_t kFarAway = 1000000;
+  // Counts down as the motor goes forward, as an encoder wired the other way round does. HOME resets the card first,
+  // so this is done at its first wait, and the counting direction then holds for the rest of the run.
+  void CountDown() {
+    bench_.wait = [reversed = false](auto) mutable {
+      if (!std::exchange(reversed, true)) {
+        for (uint16_t axis = 0; axis < kChannels; ++axis) VARNO_ENC_EnableInAInverse(axis, 0);
+      }
+      Step(1);
+    };
+  }
+
+  // Steps as the bench's waits do and keeps the lowest and highest position of each motor meanwhile.
+  void WatchTheWay() {
+    const auto wait = bench_.wait;
+    bench_.wait = [this, wait](auto time) {
+      wait(time);
+      for (int axis = 0; axis < kChannels; ++axis) {
+        lowest_[axis] = std::min(lowest_[axis], Motor(axis));
+        highest_[axis] = std::max(highest_[axis], Motor(axis));
+      }
+    };
+  }
+
+  static constexpr int32_t kTravel = 12000, kFarAway = 1000000;
+  PerChannel<> lowest_{}, highest_{};
 };
 
-TEST_F(Homing, EachAxisGoesBackByTheTravelPlusItsLatchAndNoCommandIsLost) {
-  const PerChannel<> index = {11500, 12000, 1, 4321, 2000, 9000};
-  PlaceIndexes(kSlot, index);
-  const HomingResult result = Home();
-  EXPECT_EQ(HomingMessage(result), "Homming is Sucessful !");
-  for (uint16_t axis = 0; axis < kChannels; ++axis) {
-    int32_t count = -1;
-    VARNO_ENC_GetValue(axis, &count, 0);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(Motor(axis), -index[axis]);
-    EXPECT_EQ(VCARD_GetRefusedCommands(kSlot, axis), 0);
+TEST_F(Homing, EachAxisEndsOnTheLastIndexOfItsWayOutWhicheverWayItsEncoderCounts) {
+  struct Case {
+    const char* name;
+    bool countsDown;
+    int32_t first, spacing;  // of the indexes, in motor positions
+    PerChannel<> end;
+  };
+  const PerChannel<> kEverySeventyHundred = {11950, 11950, 11950, 11950, 11950, 11950};
+  const Case cases[] = {
+      {"up, at 50 + 700 k", false, 50, 700, kEverySeventyHundred},
+      {"down, at 50 + 700 k", true, 50, 700, kEverySeventyHundred},
+      {"up, at the end of the way", false, kTravel, 0, Filled(kTravel)},
+      {"down, at 1", true, 1, 0, Filled(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseCard(bench_);
+    VCARD_RestoreDefaults();
+    VCARD_Pause();
+    bench_.wait = [](auto) { Step(1); };
+    if (c.countsDown) CountDown();
+    WatchTheWay();
+    for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, c.first, c.spacing);
+    lowest_ = highest_ = {};
+
+    const HomingResult result = Home();
+    EXPECT_EQ(HomingMessage(result), "Homming is Sucessful !");
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      int32_t count = -1;
+      VARNO_ENC_GetValue(axis, &count, 0);
+      EXPECT_EQ(count, 0);
+      EXPECT_EQ(Motor(axis), c.end[axis]) << "axis " << axis;
+      EXPECT_EQ(lowest_[axis], 0) << "axis " << axis;
+      EXPECT_EQ(highest_[axis], kTravel) << "axis " << axis;
+      EXPECT_EQ(VCARD_GetRefusedCommands(kSlot, axis), 0);
+    }
   }
   EXPECT_EQ(VCARD_GetLocalOutputs(kSlot) >> 16 & 0xFF, 0U) << "servos, position ready and pulse/DAC are on";
 }
 
 // The latches of the first run are still there in the second, which must not go back by them.
 TEST_F(Homing, AnAxisThatMeetsNoIndexFailsAndGoesBackToItsStart) {
-  PlaceIndexes(kSlot, {3000, 3000, 3000, 3000, 3000, 3000});
+  PlaceIndexes(kSlot, Filled(3000));
   ASSERT_EQ(HomingMessage(Home()), "Homming is Sucessful !");
-  const PerChannel<> start = {-3000, -3000, -3000, -3000, -3000, -3000};
+  const PerChannel<> start = Filled(3000);
   ASSERT_EQ(PerChannel<>({Motor(0), Motor(1), Motor(2), Motor(3), Motor(4), Motor(5)}), start);
 
-  PlaceIndexes(kSlot, {3000, kFarAway, 3000, 3000, kFarAway, kFarAway});
+  PlaceIndexes(kSlot, {6000, kFarAway, 6000, 6000, kFarAway, kFarAway});
   const HomingResult result = Home();
   EXPECT_EQ(result.missedIndex, PerChannel<bool>({false, true, false, false, true, true}));
   EXPECT_EQ(HomingMessage(result), "Homming failed : no index on axis 1, 4, 5 !");
@@ -269,19 +318,32 @@ TEST_F(Homing, AFourAxisCardIsJudgedByItsFourEncoders) {
   EXPECT_EQ(HomingMessage(Home(CardModel::kFourAxis)), "Homming failed : no index on axis 3 !");
 }
 
-TEST_F(Homing, ANegativeLatchShortensTheWayBackOrTurnsItRound) {
-  const std::array latch = {-7500, -12000, -52000};
+// An encoder that slips after the way out makes its counter disagree with the motor. The axis then ends off its index,
+// or does not know where its index lies, and HOME says so; either way it stays on the stretch that it has travelled.
+TEST_F(Homing, AnEncoderThatSlipsIsReportedAndNeverDrivesBeyondTheWayOut) {
+  struct Slip {
+    int32_t index, counts;  // an index where the slip ends, or 0 for none, and the slip
+  };
+  const std::array slips = {Slip{0, 500}, Slip{-7500, -19500}, Slip{-52000, -64000}, Slip{0, -kTravel}};
   bool slipped = false;
   bench_.wait = [&](auto) {
     Step(1);
-    if (Motor(0) != 12000 || std::exchange(slipped, true)) return;
-    for (int axis = 0; axis < 3; ++axis) {
-      VCARD_SetIndexPulses(kSlot, axis, latch[axis], 1000000);
-      VCARD_MoveEncoder(kSlot, axis, latch[axis] - 12000);
+    if (Motor(0) != kTravel || std::exchange(slipped, true)) return;
+    for (int axis = 0; axis < static_cast<int>(slips.size()); ++axis) {
+      if (slips[axis].index != 0) VCARD_SetIndexPulses(kSlot, axis, slips[axis].index, 0);
+      VCARD_MoveEncoder(kSlot, axis, slips[axis].counts);
     }
   };
-  ASSERT_TRUE(Home().tookCommands);
-  for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(Motor(axis), -latch[axis]);
+  WatchTheWay();
+  PlaceIndexes(kSlot, {11950, 11950, 11950, 11950, 11950, 11950});
+  const HomingResult result = Home();
+  EXPECT_EQ(HomingMessage(result), "Homming failed : off its index on axis 0, 1, 2, 3 !");
+  const PerChannel<> ends = {11950, 7500, 0, 0, 11950, 11950};
+  for (int axis = 0; axis < kChannels; ++axis) {
+    EXPECT_EQ(Motor(axis), ends[axis]) << "axis " << axis;
+    EXPECT_EQ(lowest_[axis], 0) << "axis " << axis;
+    EXPECT_EQ(highest_[axis], kTravel) << "axis " << axis;
+  }
 }
 
 TEST_F(Homing, ACardThatStopsTakingCommandsIsAFailureNotAHang) {

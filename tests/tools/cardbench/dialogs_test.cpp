@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tests/tools/cardbench/user.h"
+#include "tools/cardbench/settings/summary.h"
 
 namespace cardbench {
 namespace {
@@ -246,20 +247,34 @@ bool ShowsWholeText(QLineEdit& box) {
   return cursorAt(box.text().size()) - cursorAt(0) >= box.fontMetrics().horizontalAdvance(box.text());
 }
 
+// A list that is too narrow for a cell paints an elided text in its place.
+void ExpectWholeCells(QListWidget& list) {
+  const QStringList painted = PaintedTexts(*list.viewport());
+  for (const QString& row : Rows()) {
+    if (row == kDashes) continue;
+    for (const QString& cell : row.split('\t', Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(painted.contains(cell)) << cell.toStdString() << " in " << painted.join('|').toStdString();
+    }
+  }
+}
+
 TEST_F(Dialogs, AnyLoadedValueIsShownUnclippedAndAChoiceWithoutAnItemIsKept) {
   const Action lookAndCancel = [] {
     for (QWidget* widget : Front().findChildren<QWidget*>()) {
       if (auto* box = qobject_cast<QLineEdit*>(widget)) {
         EXPECT_TRUE(ShowsWholeText(*box)) << box->text().toStdString();
+      } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        ExpectWholeCells(*list);
       } else if (widget->inherits("QLabel") || widget->inherits("QCheckBox")) {
         EXPECT_GE(widget->width(), widget->sizeHint().width()) << widget->property("text").toString().toStdString();
       }
     }
     Click("Cancel");
   };
-  constexpr int32_t kLongestFloat = -2085995667;  // -1.00053455e-36: a sign, nine digits and an exponent
+  // A sign, nine digits and an exponent, with each sign of the exponent: -1.00053455e-36 and -1.10000025e+20.
+  constexpr int32_t kLongFloats[] = {-2085995667, -524365357};
   for (const int32_t value :
-       {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), kLongestFloat}) {
+       {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), kLongFloats[0], kLongFloats[1]}) {
     Flood(settings_, value);
     for (const auto& [way, changes] : kChanges) {
       Open(way.button, way.title, [&, &way = way] {

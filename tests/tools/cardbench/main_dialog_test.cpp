@@ -1,3 +1,4 @@
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
@@ -25,10 +26,13 @@ class MainWindow : public WindowTest {
   }
 
   static QString Usable() {
+    static const QStringList kControls =
+        QString(
+            "NEW,OPEN,SAVE,SAVEAS,HOME,RUN,STOP,QUIT,Index :,System Parameter ...,DDA ...,ENC ...,PCL ...,LIO ...,"
+            "RIO 0 ...,RIO 1 ...,DAC ...,ADC ...,Model :,Pages,cardbench")
+            .split(',');
     QStringList usable;
-    for (const char* name :
-         {"NEW", "OPEN", "SAVE", "SAVEAS", "HOME", "RUN", "STOP", "QUIT", "Index :", "System Parameter ...", "DDA ...",
-          "ENC ...", "PCL ...", "LIO ...", "RIO 0 ...", "RIO 1 ...", "DAC ...", "ADC ..."}) {
+    for (const QString& name : kControls) {
       if (Control(name).isEnabled()) usable << QString(name).remove(" ...");
     }
     return usable.join(',');
@@ -123,9 +127,11 @@ TEST_F(MainWindow, TheIndexListAlwaysShowsTheIndexThatRunUses) {
 
 TEST_F(MainWindow, RunShowsLivePagesUntilStop) {
   const QString idle = Usable();
-  EXPECT_EQ(idle, "NEW,OPEN,SAVE,SAVEAS,HOME,RUN,QUIT,Index :,System Parameter,DDA,ENC,PCL,LIO,RIO 0,RIO 1,DAC,ADC");
+  EXPECT_EQ(idle,
+            "NEW,OPEN,SAVE,SAVEAS,HOME,RUN,QUIT,Index :,System Parameter,DDA,ENC,PCL,LIO,RIO 0,RIO 1,DAC,ADC,Model :,"
+            "Pages,cardbench");
   Click("RUN");
-  EXPECT_EQ(Usable(), "STOP,QUIT,LIO,RIO 0,RIO 1");
+  EXPECT_EQ(Usable(), "STOP,QUIT,LIO,RIO 0,RIO 1,Model :,Pages,cardbench");
   Step(10);
   EXPECT_TRUE(QTest::qWaitFor([] { return Shown("Message 1") == "DDA 0\t\t100\t\t74\t\t64"; }, 60000));
 
@@ -188,10 +194,10 @@ TEST_F(MainWindow, OutputsCanBeSwitchedWhileTheCardRuns) {
 
 TEST_F(MainWindow, HomeSaysHowItWent) {
   const QString idle = Usable();
-  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, 3000, 0);
+  for (int axis = 0; axis < kChannels; ++axis) VCARD_SetIndexPulses(kSlot, axis, 3000, 7000);
   Click("HOME");
   EXPECT_EQ(Rows(), QStringList({"Homming ....", "Press Run to restart", "Homming is Sucessful !"}));
-  EXPECT_EQ(Motor(0), -3000);
+  EXPECT_EQ(Motor(0), 10000);
 
   VCARD_SetIndexPulses(kSlot, 2, 1000000, 0);
   Click("HOME");
@@ -204,7 +210,9 @@ TEST_F(MainWindow, HomeSaysHowItWent) {
   EXPECT_EQ(VCARD_CountRegistrations(), 0);
 }
 
-TEST_F(MainWindow, ClicksWhileRunOrHomeBlocksTheWindowAreDropped) {
+// A window manager asks a window to close with an event of the window, which it sends whether or not the program
+// is busy.
+TEST_F(MainWindow, ClicksAndCloseRequestsWhileRunOrHomeBlocksTheWindowAreDropped) {
   const std::pair<QString, QStringList> kCommands[] = {
       {"HOME", {"Homming ....", "Press Run to restart", "Homming failed : no index on axis 0, 1, 2, 3, 4, 5 !"}},
       {"RUN", {"Running ....", "Press Stop to halt"}},
@@ -217,6 +225,7 @@ TEST_F(MainWindow, ClicksWhileRunOrHomeBlocksTheWindowAreDropped) {
       usableMeanwhile = Usable();
       for (const char* button : {"RUN", "HOME", "STOP", "RUN"}) PostClick(Control(button));
       PostKey(*window_, Qt::Key_Escape);
+      QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
     };
     const qsizetype before = Rows().size();
     Click(command);
@@ -226,6 +235,10 @@ TEST_F(MainWindow, ClicksWhileRunOrHomeBlocksTheWindowAreDropped) {
     EXPECT_EQ(VCARD_CountRegistrations(), command == "RUN");
     EXPECT_TRUE(window_->isVisible());
   }
+  Click("STOP");
+  QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window_->isVisible()) << "a close request once the window is free";
 }
 
 TEST_F(MainWindow, AMissingCardIsReportedByRunAndTheMessageListStaysShort) {

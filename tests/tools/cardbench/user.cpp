@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +62,59 @@ bool ClickTab(const QString& text) {
   }
   return false;
 }
+
+// A paint device that draws nothing and keeps the texts. It takes the metrics of the widget that paints on it, so
+// that the widget lays its texts out as on the screen.
+class TextRecorder : public QPaintDevice, QPaintEngine {
+ public:
+  explicit TextRecorder(const QWidget& widget) : QPaintEngine(AllFeatures), widget_(widget) {}
+
+  QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(this); }
+
+  QStringList texts;
+
+ private:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return widget_.width();
+      case PdmHeight:
+        return widget_.height();
+      case PdmWidthMM:
+        return widget_.widthMM();
+      case PdmHeightMM:
+        return widget_.heightMM();
+      case PdmNumColors:
+        return widget_.colorCount();
+      case PdmDepth:
+        return widget_.depth();
+      case PdmDpiX:
+        return widget_.logicalDpiX();
+      case PdmDpiY:
+        return widget_.logicalDpiY();
+      case PdmPhysicalDpiX:
+        return widget_.physicalDpiX();
+      case PdmPhysicalDpiY:
+        return widget_.physicalDpiY();
+      case PdmDevicePixelRatio:
+        return static_cast<int>(widget_.devicePixelRatio());
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(widget_.devicePixelRatio() * devicePixelRatioFScale());
+    }
+    return 0;
+  }
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}  // else it and its twin call each other
+  void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+  void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+  Type type() const override { return User; }
+
+  const QWidget& widget_;
+};
 
 void Answer(QDialog& dialog, const Reply& reply) {
   EXPECT_EQ(dialog.windowTitle(), reply.title);
@@ -128,6 +182,12 @@ QStringList Rows() {
   QStringList rows;
   for (int n = 0; n < list->count(); ++n) rows << list->item(n)->text();
   return rows;
+}
+
+QStringList PaintedTexts(QWidget& widget) {
+  TextRecorder recorder(widget);
+  widget.render(&recorder);
+  return recorder.texts;
 }
 
 // A modal window runs an event loop of its own, so a timer answers it from within. A timer does not fire again while

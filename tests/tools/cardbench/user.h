@@ -43,6 +43,9 @@ QString Shown(const QString& path);
 // The rows of the front window's list.
 QStringList Rows();
 
+// The texts that a widget paints, each as one piece.
+QStringList PaintedTexts(QWidget& widget);
+
 struct Reply {
   QString title;
   Action action;  // must close the window

@@ -1,8 +1,10 @@
-// The fixed homing run. Each axis travels 12000 pulses while its encoder latches at every index, and then goes back by
-// those 12000 plus the latched count. With an encoder that counts down as the motor goes forward, that is the way to
-// the last index passed. The encoder routines count the indexes, since a latch that was never taken still reads as a
-// count: an axis that met none goes back to where it started.
+// The fixed homing run. Each axis travels 12000 pulses while its encoder latches at every index, and then goes back to
+// the last index passed. The encoder counts one a pulse, up or down as it is wired, so the counter's reading after the
+// way out tells the direction, and the latch times that direction is where the index lies on the way. The encoder
+// routines count the indexes, since a latch that was never taken still reads as a count: an axis that met none goes
+// back to where it started. An axis is homed only when its counter reads the latch once it has come to rest.
 #include <algorithm>
+#include <optional>
 
 #include "chipway.h"
 #include "tools/cardbench/card/run.h"
@@ -18,8 +20,9 @@ constexpr uint16_t kQuadratureInput = 0, kCountFourEdges = 3, kLatchEveryTime = 
 
 constexpr int16_t kStep = 1000;  // pulses a command
 constexpr int kForwardSteps = 12;
-constexpr int kRestCommands = 50;     // half a second, for the axes to come to rest
-constexpr int kFourAxisCardAxes = 4;  // the encoders wired on a 4-axis card
+constexpr int32_t kTravel = kForwardSteps * kStep;  // of the way out, in pulses
+constexpr int kRestCommands = 50;                   // half a second, for the axes to come to rest
+constexpr int kFourAxisCardAxes = 4;                // the encoders wired on a 4-axis card
 
 constexpr auto kServoOnTime = 300ms;
 constexpr auto kPollPause = 1ms;
@@ -33,15 +36,20 @@ class HomingRun {
     SwitchDrivesOn();
     ArmLatches();
     HomingResult result{.tookCommands = MoveForward() && ComeToRest()};
-    if (result.tookCommands) {
-      result.missedIndex = MissedIndexes();
-      result.tookCommands = MoveBack(result.missedIndex) && ComeToRest();
-    }
+    PerChannel<WayBack> ways{};
+    if (result.tookCommands) result.tookCommands = PlanWaysBack(result, ways) && MoveBack(ways) && ComeToRest();
+    if (result.tookCommands) result.tookCommands = JudgeEnds(ways, result);
     if (result.tookCommands) ClearEncoders();
     return result;
   }
 
  private:
+  // The pulses of an axis's way back, and what its counter reads at the end when the axis is on its index.
+  struct WayBack {
+    int32_t pulses = kTravel;           // to the start
+    std::optional<int32_t> indexCount;  // none when the axis has no index to go to
+  };
+
   void SwitchDrivesOn() {
     VARNO_ResetModule(RESET_ALL, card_);
     VARNO_DDA_SetClockDivider(kClockDivider, card_);
@@ -82,26 +90,44 @@ class HomingRun {
     return true;
   }
 
-  PerChannel<bool> MissedIndexes() const {
+  // Of the axes that met an index, an axis whose counter did not move, or whose index lies off the way out, cannot
+  // tell where to go: it goes back to the start, which it knows.
+  bool PlanWaysBack(HomingResult& result, PerChannel<WayBack>& ways) const {
     const int axes = VARNO_GetCardType(card_) == CARD_PCI_4AXIS ? kFourAxisCardAxes : kChannels;
-    PerChannel<bool> missed{};
-    for (int axis = 0; axis < axes; ++axis) missed[axis] = bench_.counts.encIndex[axis] == 0;
-    return missed;
+    for (uint16_t axis = 0; axis < axes; ++axis) {
+      result.missedIndex[axis] = bench_.counts.encIndex[axis] == 0;
+      if (result.missedIndex[axis]) continue;
+      int32_t count = 0, latch = 0;
+      if (!VARNO_ENC_GetValue(axis, &count, card_) || !VARNO_ENC_GetLatchValue(axis, &latch, card_)) return false;
+      const int64_t direction = (count > 0) - (count < 0);
+      const int64_t along = latch * direction;  // pulses from the start to the index
+      if (direction != 0 && along >= 0 && along <= kTravel) {
+        ways[axis] = {.pulses = static_cast<int32_t>(kTravel - along), .indexCount = latch};
+      } else {
+        result.offIndex[axis] = true;
+      }
+    }
+    return true;
   }
 
-  bool MoveBack(const PerChannel<bool>& missedIndex) {
-    PerChannel<> latch{};
+  bool MoveBack(const PerChannel<WayBack>& ways) {
     for (uint16_t axis = 0; axis < kChannels; ++axis) {
-      if (!VARNO_ENC_GetLatchValue(axis, &latch[axis], card_)) return false;
-      if (missedIndex[axis]) latch[axis] = 0;
-    }
-    for (uint16_t axis = 0; axis < kChannels; ++axis) {
-      int64_t remaining = -(int64_t{latch[axis]} + kForwardSteps * kStep);
+      int32_t remaining = -ways[axis].pulses;
       do {
-        const auto pulses = static_cast<int16_t>(std::clamp<int64_t>(remaining, -kStep, kMaxCommandPulses));
+        const auto pulses = static_cast<int16_t>(std::max<int32_t>(remaining, -kStep));
         if (!Send(axis, pulses)) return false;
         remaining -= pulses;
       } while (remaining != 0);
+    }
+    return true;
+  }
+
+  bool JudgeEnds(const PerChannel<WayBack>& ways, HomingResult& result) const {
+    for (uint16_t axis = 0; axis < kChannels; ++axis) {
+      if (!ways[axis].indexCount) continue;
+      int32_t count = 0;
+      if (!VARNO_ENC_GetValue(axis, &count, card_)) return false;
+      result.offIndex[axis] = count != *ways[axis].indexCount;
     }
     return true;
   }
@@ -144,11 +170,16 @@ HomingResult HomeCard(Bench& bench) { return HomingRun(bench).Run(); }
 
 std::string HomingMessage(const HomingResult& result) {
   if (!result.tookCommands) return "Homming failed : the card does not take its commands !";
-  std::string axes;
-  for (int axis = 0; axis < kChannels; ++axis) {
-    if (result.missedIndex[axis]) axes += (axes.empty() ? "" : ", ") + FormatInt(axis);
-  }
-  return axes.empty() ? "Homming is Sucessful !" : "Homming failed : no index on axis " + axes + " !";
+  const auto listed = [](const std::string& what, const PerChannel<bool>& axes) {
+    std::string list;
+    for (int axis = 0; axis < kChannels; ++axis) {
+      if (axes[axis]) list += (list.empty() ? what + " on axis " : ", ") + FormatInt(axis);
+    }
+    return list;
+  };
+  const std::string missed = listed("no index", result.missedIndex), off = listed("off its index", result.offIndex);
+  if (missed.empty() && off.empty()) return "Homming is Sucessful !";
+  return "Homming failed : " + missed + (missed.empty() || off.empty() ? "" : ", ") + off + " !";
 }
 
 }  // namespace cardbench

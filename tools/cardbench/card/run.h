@@ -19,9 +19,11 @@ enum class CardModel { kFourAxis, kSixAxis };
 struct HomingResult {
   bool tookCommands = true;        // false when the card stopped taking them and the run was given up
   PerChannel<bool> missedIndex{};  // of the card's axes: met no index on the way out, and so went back to the start
+  PerChannel<bool> offIndex{};     // met one, but did not end where its counter reads the latch
 };
 
-// Moves every axis out and back, and clears the encoders where it ends.
+// Moves every axis out and back to the last index that it passed, and clears the encoders where it ends. No axis
+// leaves the stretch of its way out.
 [[nodiscard]] HomingResult HomeCard(Bench& bench);
 
 // The message line that reports a homing run.

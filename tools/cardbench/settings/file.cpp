@@ -1,5 +1,7 @@
 // A load reads the whole file before it touches the record. A save writes a new file beside the old one, waits until
-// the disk holds it and only then renames it, so a full disk or a crash never leaves half a file.
+// the disk holds it and only then renames it, and reports success once the disk holds the rename, so a full disk, a
+// crash or a power cut never leaves half a file, nor brings the old one back after a save was reported. Neither opens
+// a pipe or a device: the one blocks the open until another program writes, and a rename would replace the other.
 #include "tools/cardbench/settings/file.h"
 
 #include <cerrno>
@@ -26,7 +28,13 @@ File Open(const fs::path& path, const char* mode) { return File(OpenFile(path, m
 
 std::string LastError() { return std::generic_category().message(errno); }
 
+bool IsOtherThanAFile(const fs::file_status& status) { return fs::exists(status) && !fs::is_regular_file(status); }
+
+constexpr char kNotAFile[] = "This is not an ordinary file";
+
 FileFailure Read(const fs::path& path, _SETTINGS_FILE& bytes) {
+  std::error_code error;
+  if (IsOtherThanAFile(fs::status(path, error))) return kNotAFile;  // else the open reports what is wrong
   const File file = Open(path, "rb");
   if (!file) return LastError();
   const size_t size = std::fread(bytes.data(), 1, bytes.size(), file.get());
@@ -49,7 +57,7 @@ FileFailure Replace(const fs::path& path, const _SETTINGS_FILE& bytes) {
 
   // A rename would also replace a device or a write-protected file.
   const fs::file_status old = fs::status(target, error);
-  if (fs::exists(old) && !fs::is_regular_file(old)) return "This is not an ordinary file";
+  if (IsOtherThanAFile(old)) return kNotAFile;
   if (fs::exists(old) && !Open(target, "r+b")) return LastError();
 
   const fs::path draft = target.parent_path() / (".cardbench-" + FormatLong(std::random_device()()));
@@ -59,7 +67,7 @@ FileFailure Replace(const fs::path& path, const _SETTINGS_FILE& bytes) {
 
   FileFailure failure = WriteAndClose(std::move(file), bytes);
   if (!failure) {
-    fs::rename(draft, target, error);
+    error = MoveIntoPlace(draft, target);
     if (error) failure = error.message();
   }
   if (failure) fs::remove(draft, error);

@@ -70,7 +70,11 @@ CDacSettingDlg::CDacSettingDlg(const _DAC_SETTING& setting, QWidget* parent)
                                              Edit<CRioTriggerDlg, _DAC_SETTING>, Edit<CDacSourceDlg, _DAC_SETTING>};
   auto* view = new SummaryView(
       {"Preload", "ENC Trig.", "ADC Trig.", "LIO Trig.", "RIO Trig.", "Source"},
-      {.tabStops = {35, 70, 105, 140, 175, 210}, .width = 245, .digits = 102},
+      {.tabStops = {35, 70, 105, 140, 175, 210},
+       .width = 245,
+       .digits = 102,
+       .cellSpan = 35,
+       .widestCell = "-0.000000000e-00"},  // a preload, with ten digits
       [this](int page) { return Summarize(value, static_cast<DacPage>(page)); },
       [this](int page) { kEditByPage.at(page)(value, this); });
   Grid().addWidget(view, 0, 0);

@@ -27,9 +27,9 @@ constexpr int kGridColumnsPerColumn = 3;
 constexpr int kPanelSpacing = 4;
 constexpr int kColumnGap = 12;
 
-// The widest texts that a box shows for a value of its type; the digits of a user-interface font are equally wide.
-constexpr char kWidestInt[] = "-2147483648";
-constexpr char kWidestFloat[] = "-0.00000000e-00";
+// The longest texts that a box shows for a value of its type, as patterns for WidestTextWidth.
+constexpr char kWidestInt[] = "-0000000000";
+constexpr char kWidestFloat[] = "-0.00000000e-00";  // FormatFloat: a sign, nine digits and an exponent
 
 // As wide as the widest value of its type, which is less than an edit box asks for by itself.
 class NumberBox : public QLineEdit {
@@ -43,8 +43,8 @@ class NumberBox : public QLineEdit {
   QSize sizeHint() const override {
     constexpr int kTextSideMargin = 2, kCursorWidth = 1;  // pixels, of QLineEdit's own drawing
     const QMargins margins = textMargins() + contentsMargins();
-    const int text = fontMetrics().horizontalAdvance(widest_) + kCursorWidth + 2 * kTextSideMargin + margins.left() +
-                     margins.right();
+    const int text =
+        WidestTextWidth(fontMetrics(), widest_) + kCursorWidth + 2 * kTextSideMargin + margins.left() + margins.right();
     const int height = QLineEdit::sizeHint().height();
     QStyleOptionFrame option;
     initStyleOption(&option);
@@ -68,6 +68,16 @@ void RefuseNumber(QLineEdit& box, bool whole, Range range) {
 }
 
 }  // namespace
+
+int WidestTextWidth(const QFontMetrics& metrics, const QString& pattern) {
+  const auto widest = [&metrics](const QString& choices) {
+    return *std::ranges::max_element(choices, {}, [&metrics](QChar c) { return metrics.horizontalAdvance(c); });
+  };
+  const QChar digit = widest("0123456789"), sign = widest("+-");
+  QString text = pattern;
+  for (QChar& c : text) c = c == '0' ? digit : c == '-' ? sign : c;
+  return metrics.horizontalAdvance(text);
+}
 
 QStringList Numbered(const QString& prefix, int count, int first) {
   QStringList texts;

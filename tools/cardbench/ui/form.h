@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QFontMetrics;
 class QGridLayout;
 class QLineEdit;
 
@@ -27,6 +28,10 @@ struct Range {
 };
 
 inline constexpr Range kClockDividerRange{0, 255};
+
+// The width of the widest text of the pattern's shape: each '0' stands for any digit and each '-' for any sign, since
+// not every font draws them all equally wide.
+int WidestTextWidth(const QFontMetrics& metrics, const QString& pattern);
 
 // The prefix followed by each of `count` numbers from `first` up.
 QStringList Numbered(const QString& prefix, int count, int first = 0);

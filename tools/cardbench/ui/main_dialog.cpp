@@ -28,7 +28,7 @@ constexpr char kCannotOpen[] = "Cannot open this card ! ....";
 constexpr char kCardTypeKey[] = "VARNO/Card Type", kCardIndexKey[] = "VARNO/Card Index";
 constexpr char kBaseAddressKey[] = "VARNO/Base Addrsss", kIrqKey[] = "VARNO/IRQ No.";
 
-// Drops every mouse and key event while it lives.
+// Drops every mouse and key event, and every request to close a window, while it lives.
 class InputDrop : public QObject {
  public:
   InputDrop() { QCoreApplication::instance()->installEventFilter(this); }
@@ -37,7 +37,7 @@ class InputDrop : public QObject {
   InputDrop& operator=(const InputDrop&) = delete;
 
  private:
-  bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
+  bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent() || event->type() == QEvent::Close; }
 };
 
 }  // namespace
@@ -103,8 +103,8 @@ void CTestMainDlg::OnHome() {
   AppendMessageLine(HomingMessage(result).c_str());
 }
 
-// The clicks and keys that come while the window is blocked would be served once it is free again, when the controls
-// have come back, and so start what nobody asked for any more. They are dropped instead.
+// The clicks, keys and close requests that come while the window is blocked would be served once it is free again,
+// when the controls have come back, and so start what nobody asked for any more. They are dropped instead.
 void CTestMainDlg::Blocking(const std::function<void()>& work) {
   ShowState(kBusy);
   const InputDrop drop;

@@ -95,6 +95,7 @@ QWidget* CTestMainDlg::BuildAboutButton() {
   button->setMenu(menu);
   button->setPopupMode(QToolButton::InstantPopup);
   button->setAccessibleName("cardbench");
+  controls_.push_back({button, kIdle | kRunning});
   return button;
 }
 
@@ -115,6 +116,7 @@ QLayout* CTestMainDlg::BuildSideColumn() {
   cardIndexes_->addItems(Numbered({}, VARNO_MAX_CARDS));
   connect(cardIndexes_, &QComboBox::currentIndexChanged, this, [this](int row) { settings_.cardIndex = row; });
   controls_.push_back({cardIndexes_, kIdle});
+  controls_.push_back({models_, kIdle | kRunning});
 
   auto* card = new QGroupBox("Card");
   auto* selection = new QFormLayout(card);
@@ -146,9 +148,11 @@ QLayout* CTestMainDlg::BuildPages() {
   for (const char* name : {"DDA", "ENC", "PCL", "LIO", "RIO Out.", "RIO In.", "RIO INT.", "ADC", "DAC"}) {
     tabs->addTab(name);
   }
+  tabs->setAccessibleName("Pages");
   tabs->setDrawBase(false);
   tabs->setUsesScrollButtons(false);
   connect(tabs, &QTabBar::currentChanged, this, &CTestMainDlg::OnTabChange);
+  controls_.push_back({tabs, kIdle | kRunning});
 
   pageView_ = new PageView(settings_.dac.outputLevel);
   messages_ = new QListWidget;

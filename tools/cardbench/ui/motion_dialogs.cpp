@@ -147,7 +147,11 @@ CEncSettingDlg::CEncSettingDlg(const _ENC_SETTING& setting, QWidget* parent)
                                              Edit<CEncGeneralLatchDlg, _ENC_SETTING>, Edit<CEncOtherDlg, _ENC_SETTING>};
   auto* view = new SummaryView(
       {"Input Control", "Index Latch", "General Latch", "Other"},
-      {.tabStops = {30, 55, 110, 165, 220, 275, 330}, .width = 385, .digits = 88},
+      {.tabStops = {30, 55, 110, 165, 220, 275, 330},
+       .width = 385,
+       .digits = 88,
+       .cellSpan = 55,
+       .widestCell = "-0000000000"},  // a compare value
       [this](int page) { return Summarize(value, static_cast<EncPage>(page)); },
       [this](int page) { kEditByPage.at(page)(value, this); });
   Grid().addWidget(view, 0, 0);

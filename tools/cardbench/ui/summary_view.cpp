@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <algorithm>
+
+#include "tools/cardbench/ui/form.h"
 
 namespace cardbench {
 namespace {
@@ -68,6 +71,16 @@ class TabStopDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// Wide enough for the digits, and for the widest cell in the narrowest column, with a pixel for the rounding of the
+// tab stops.
+int SummaryView::MinimumWidth(const Columns& columns) const {
+  const QFontMetrics metrics = fontMetrics();
+  const int cell = WidestTextWidth(metrics, columns.widestCell) + kPadding + 1;
+  const int row = (cell * columns.width + columns.cellSpan - 1) / columns.cellSpan;
+  const int frame = 2 * list_->frameWidth();
+  return std::max(columns.digits * metrics.horizontalAdvance('0'), row + 2 * kPadding + frame);
+}
+
 SummaryView::SummaryView(const QStringList& pages, const Columns& columns, std::function<Summary(int)> summarize,
                          std::function<void(int)> edit)
     : tabs_(new QTabBar), list_(new QListWidget), summarize_(std::move(summarize)), edit_(std::move(edit)) {
@@ -76,7 +89,7 @@ SummaryView::SummaryView(const QStringList& pages, const Columns& columns, std::
   tabs_->setDrawBase(false);
   list_->setItemDelegate(new TabStopDelegate(columns, this));
   list_->setFixedHeight(kVisibleRows * RowHeight(fontMetrics()) + kPadding);
-  list_->setMinimumWidth(columns.digits * fontMetrics().horizontalAdvance('0'));
+  list_->setMinimumWidth(MinimumWidth(columns));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins({});

@@ -19,7 +19,9 @@ class SummaryView : public QWidget {
   struct Columns {
     std::vector<int> tabStops;
     int width;
-    int digits;  // how many digits fit into `width`
+    int digits;          // how many digits fit into `width`, at least
+    int cellSpan;        // the narrowest column that holds a cell
+    QString widestCell;  // the longest text of a cell, as a pattern for WidestTextWidth
   };
 
   SummaryView(const QStringList& pages, const Columns& columns, std::function<Summary(int page)> summarize,
@@ -29,6 +31,7 @@ class SummaryView : public QWidget {
   void EditPage();
 
  private:
+  int MinimumWidth(const Columns& columns) const;
   void Redraw();
 
   QTabBar* tabs_;

@@ -1,4 +1,5 @@
-// Through a descriptor, which can be created exclusively and synced.
+// Through a descriptor, which can be created exclusively and synced. A rename is held in the folder, which is synced
+// after it.
 #include "tools/cardbench/settings/disk.h"
 
 #include <fcntl.h>
@@ -24,5 +25,18 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 }
 
 bool FlushToDisk(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
+
+std::error_code MoveIntoPlace(const std::filesystem::path& draft, const std::filesystem::path& target) {
+  if (std::rename(draft.c_str(), target.c_str()) != 0) return {errno, std::generic_category()};
+
+  // A folder that the user may write to but not read cannot be opened for the sync, and some file systems cannot
+  // sync a folder: there the rename reaches the disk in its own time.
+  const std::filesystem::path parent = target.parent_path();
+  const int folder = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return {};
+  const int error = fsync(folder) == 0 || errno == EINVAL ? 0 : errno;
+  close(folder);
+  return {error, std::generic_category()};
+}
 
 }  // namespace cardbench
