@@ -32,6 +32,7 @@ class Handwheel : public Following {
   static void Engage(int(MOVER_CALL* axes)(uint16_t)) {
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader + 1, 0), KOR_ERR_ARGUMENT);  // no group has it: nothing changes
+    EXPECT_EQ(KOR_SetMpgChannel(0, 1, 0), KOR_ERR_ARGUMENT) << "the group's own axis";
     KOR_SetFeedSpeed(2, 0);
     KOR_SetMpgAccTime(10 * kPeriod, 0);
     KOR_EnableMpg(0);

@@ -134,6 +134,7 @@ TEST_F(Mailbox, ARequestThatTimesOutNeverRuns) {
   EXPECT_EQ(count, 77);
   EXPECT_EQ(word, ByBus(0, 77));
   EXPECT_NE(GainOnChip(0, 0), 99);
+  EXPECT_THAT(ReadSix(KOR_GetPGain, 0), Each(64));
   EXPECT_THAT(ReadSix(KOR_GetMaxPulseSpeed, 0), Each(1'000'000));
   InRoutine([] { EXPECT_EQ(SetSpeedLimits(6, 0), KOR_OK); });
 }
