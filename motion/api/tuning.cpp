@@ -64,7 +64,7 @@ int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint
       before[channel] = GetStoredPGain(channel, card);
       if (used[channel] != 0) StorePGain(used[channel], channel, card);
     }
-    const int result = PostCardRequest({.code = REQ_SET_PGAIN, .card = card});
+    const int result = PostCardRequest({.code = REQ_SET_PGAIN, .card = card, .data = &before});
     // A request that has not run has changed no chip.
     if (result == KOR_ERR_TIMEOUT || result == KOR_ERR_NOT_RUNNING) {
       for (int channel = 0; channel < std::ssize(used); ++channel) StorePGain(before[channel], channel, card);

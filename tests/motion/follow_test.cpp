@@ -363,6 +363,13 @@ TEST_F(SpindleFeed, TheVoltageFollowsTheSpeedAndHasNoSpikeAfterADwellOrAnAbort) 
   EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "the spindle stops too";
   KOR_LineX(40, 1);
   EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
+
+  KOR_LineX(1000, 1);
+  Step(100);
+  EXPECT_GT(VCARD_GetAnalogOutput(0, kLeader), 1);
+  EXPECT_EQ(KOR_SetSpindleMode(0, 10, 0.5), 1);
+  Step(10);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "nothing else sets the voltage of an open loop";
 }
 
 // Without threading the FIFO holds its stock of commands, and the voltage must wait for the motor as they do. A

@@ -61,6 +61,18 @@ TEST_F(Mailbox, GainsAreSentAsSevenBitsAndAShift) {
   EXPECT_THAT(ReadSix(KOR_GetPGain, 0), Each(64));
 }
 
+// Each gain is one transfer: the first fails, and its chip keeps the gain that it had.
+TEST_F(Mailbox, AGainThatTheChipDoesNotTakeIsNotReported) {
+  Start({6});
+  InRoutine([] {
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 1);
+    EXPECT_EQ(KOR_SetPGain(7, 7, 7, 7, 7, 7, 0), KOR_ERR_FAILED);
+  });
+  EXPECT_NE(GainOnChip(0, 0), 7);
+  EXPECT_EQ(GainOnChip(0, 1), 7);
+  EXPECT_THAT(ReadSix(KOR_GetPGain, 0), ElementsAre(64, 7, 7, 7, 7, 7));
+}
+
 TEST_F(Mailbox, TheGainsInForceOutlastAnUpdateOfTheParameters) {
   CloseLoop(3, 0);
   Start({6});
