@@ -68,6 +68,8 @@ TEST_F(Handwheel, MovesItsAxesWithTheWheelInBothDirections) {
 // A channel above the card's names no handwheel: the next handwheel motion follows none, until one is named again.
 TEST_F(Handwheel, ALetGoWheelMovesNothing) {
   Start();
+  ASSERT_EQ(KOR_SetMirrorAxis(kLeader + 2, -1, -1, -1, -1, -1, 1), 0);
+  EXPECT_EQ(KOR_SetMpgChannel(0, kLeader + 2, 0), KOR_ERR_ARGUMENT) << "a mirror counts nothing of its own";
   Engage(KOR_MpgY);
   EXPECT_EQ(KOR_SetMpgChannel(0, kChannels, 0), KOR_ERR_ARGUMENT);
   const auto follow = [] {
