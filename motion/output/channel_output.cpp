@@ -16,10 +16,11 @@ void CommandsInFlight::Push(const Command& command) {
 }
 
 std::optional<CommandsInFlight::Command> CommandsInFlight::KeepNewest(int32_t stock) {
+  stock = std::max(stock, 0);
   if (stock >= held_) return {};
-  const Command& newestGone = FromNewest(stock);
+  const Command newestGone = FromNewest(stock);
   for (int32_t age = stock; age < held_; ++age) heldCorrection_ -= FromNewest(age).correction;
-  held_ = std::max(stock, 0);
+  held_ = stock;
   return newestGone;
 }
 
