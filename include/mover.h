@@ -154,7 +154,11 @@ typedef struct _MACH_PARAM {
 
 enum { KOR_COMP_POINTS = 256 };
 
-/* Pitch-error corrections in pulses, interpolated between the points. Outside the table the last one stays. */
+/* Pitch-error corrections in pulses, interpolated between the points. Outside the table the last one stays.
+ * A compensated axis is corrected only while it moves: a change of the correction is sent with its pulses, no faster
+ * than the motor's top speed, so that a step in the table (or the backlash at a reversal) is spread over several ticks
+ * and the group moves until it is out. An axis that stands gets no correction of its own: one that a new table asks for
+ * waits for its next move. Positions and track errors are measured with the correction that has reached the motor. */
 typedef struct _COMP_PARAM {
   int32_t interval; /* pulses between points; 0 or less for no compensation */
   uint16_t origin;  /* the point that lies at position 0 */
@@ -748,8 +752,10 @@ MOVER_API int MOVER_CALL KOR_DisableThreading(uint16_t group);
  * as it was, for a channel that no group has. A channel of 6 or more names no spindle (the result is then
  * KOR_ERR_ARGUMENT too). */
 MOVER_API int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card);
-/* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, never less than
- * `minimum`. Mode 0 leaves it to the position loop. Returns 1, or 0 when there is no spindle. */
+/* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, with the sign of
+ * the motor's direction, and never less than `minimum` while it turns. The voltage changes as each command reaches the
+ * motor, however many wait in the FIFO, and is 0 V while the spindle stands. Leaving mode 1 sets 0 V. Mode 0 leaves
+ * the output to the position loop. Returns 1, or 0 when there is no spindle. */
 MOVER_API int MOVER_CALL KOR_SetSpindleMode(int32_t mode, double fullScale, double minimum);
 /* The axis of this group to which the spindle feed refers. */
 MOVER_API int MOVER_CALL KOR_SetSpeedRefSpindle(uint32_t axis, uint16_t group);

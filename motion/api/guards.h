@@ -116,6 +116,4 @@ inline int StoreChannel(ChannelAddress& stored, uint32_t channel, uint16_t card)
 
 inline bool IsPtPPercent(double percent) { return percent > 0 && percent <= 100; }
 
-inline bool IsChannelOfOpenCard(uint16_t channel, uint16_t card) { return channel < kChannels && IsCardOpen(card); }
-
 }  // namespace motion

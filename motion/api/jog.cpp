@@ -86,6 +86,10 @@ int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uint16_t card
   return WhenRunning([&]() -> int {
     _GROUP_HW_STATE* hw = FindGroupHw(group);
     if (!hw || !IsCardValid(card)) return KOR_ERR_ARGUMENT;
+    // The wheel is read as the axis of another group: a group would follow its own motor, and a mirror counts nothing
+    // of its own.
+    const ChannelOwner owner = FindGroupOfChannel(card, channel);
+    if (owner.hw == hw || (owner.slot && owner.slot->channel != static_cast<int32_t>(channel))) return KOR_ERR_ARGUMENT;
     return StoreChannel(hw->handwheel, channel, card);
   });
 }

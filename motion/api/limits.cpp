@@ -17,7 +17,8 @@ int SetLimitSwitchCheck(std::optional<uint32_t> mode) {
 template <class Body>
 int WithSwitch(bool latched, uint16_t side, uint16_t channel, uint16_t card, Body body) {
   return WhenRunning([&] {
-    if (side > KOR_SIDE_POSITIVE || !IsChannelOfOpenCard(channel, card)) return KOR_ERR_ARGUMENT;
+    if (side > KOR_SIDE_POSITIVE || channel >= kChannels || card >= kCards) return KOR_ERR_ARGUMENT;
+    if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
     ChannelSwitches& switches = latched ? gOutputs[card][channel].latched : gCardInputs[card].switches[channel];
     return body(side == KOR_SIDE_POSITIVE ? switches.plusLimit : switches.minusLimit);
   });

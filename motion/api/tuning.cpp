@@ -59,10 +59,17 @@ int MOVER_CALL KOR_SetPGain(uint16_t gain0, uint16_t gain1, uint16_t gain2, uint
     const std::span<const uint16_t> used(gains.data(), GetCardChannelCount(card));
     if (!std::ranges::all_of(used, IsSoundGain)) return KOR_ERR_ARGUMENT;
     // The chip has no gain 0, and keeps the one that it has.
+    PerChannelOfCard<uint16_t> before{};
     for (int channel = 0; channel < std::ssize(used); ++channel) {
+      before[channel] = GetStoredPGain(channel, card);
       if (used[channel] != 0) StorePGain(used[channel], channel, card);
     }
-    return PostCardRequest({.code = REQ_SET_PGAIN, .card = card});
+    const int result = PostCardRequest({.code = REQ_SET_PGAIN, .card = card, .data = &before});
+    // A request that has not run has changed no chip.
+    if (result == KOR_ERR_TIMEOUT || result == KOR_ERR_NOT_RUNNING) {
+      for (int channel = 0; channel < std::ssize(used); ++channel) StorePGain(before[channel], channel, card);
+    }
+    return result;
   });
 }
 

@@ -32,9 +32,13 @@ bool ProgramGain(uint16_t channel, uint16_t card) {
   return VARNO_PCL_SetScaleGain(channel, mantissa, -shift, card) != 0;
 }
 
-bool ProgramGains(uint16_t card) {
+bool ProgramGains(uint16_t card, const std::array<uint16_t, kChannels>& before) {
   bool done = true;
-  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) done &= ProgramGain(channel, card);
+  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+    if (ProgramGain(channel, card)) continue;
+    gGains[card][channel] = before[channel];
+    done = false;
+  }
   return done;
 }
 

@@ -33,7 +33,7 @@ bool PreparePositionLoop(uint16_t channel, uint16_t card) {
 
 bool ProgramOutput(uint16_t channel, uint16_t card) {
   const MachinePart& machine = GetAxisMacParam(card, channel);
-  const bool closedLoop = IsClosedLoop(card, channel);
+  const bool closedLoop = machine.controlMode == KOR_CONTROL_CLOSED_LOOP;
   const uint16_t width = closedLoop ? kClosedLoopPulseWidth : std::min(machine.pulseWidth, kWidestPulse);
   return VARNO_DDA_SetOutputFormat(channel, machine.pulseFormat, card) &&
          VARNO_DDA_SetPulseWidth(channel, width, card) && (!closedLoop || PreparePositionLoop(channel, card)) &&
@@ -73,6 +73,7 @@ bool ApplyAxisParams() {
     for (int channel = 0; channel < kChannels; ++channel) {
       _AXIS_PARAM& row = gAxisRows[card][channel];
       row.factor = channel < GetCardChannelCount(card) ? row.machine.PulsesPerUnit() : 0;
+      gControlModesInForce[card][channel] = row.machine.controlMode;
     }
     if (!IsSimulation() && IsCardOpen(card) && IsOnThisBus(gSystem.param.cards[card])) done &= ProgramCard(card);
   }

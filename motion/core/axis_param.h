@@ -70,8 +70,13 @@ inline const EncoderPart& GetAxisEncoderConfig(int card, int channel) { return g
 inline const HomePart& GetAxisHomeConfig(int card, int channel) { return gAxisRows[card][channel].home; }
 inline double GetAxisConvFactor(int card, int channel) { return gAxisRows[card][channel].factor; }
 
+// The control mode that each channel's card was last programmed with: a row's new mode waits for the next update.
+// Written by ApplyAxisParams; guarded by the system lock.
+inline constinit PerChannel<uint32_t> gControlModesInForce{};
+
+// Whether the position loop owns the channel's analogue output.
 inline bool IsClosedLoop(int card, int channel) {
-  return GetAxisMacParam(card, channel).controlMode == KOR_CONTROL_CLOSED_LOOP;
+  return gControlModesInForce[card][channel] == KOR_CONTROL_CLOSED_LOOP;
 }
 
 // Whether a home mode has a slow travel, and so needs a second speed.

@@ -47,7 +47,7 @@ bool ReadErrorCounters(const CardRequest& request) {
 // clang-format off
 bool ExecuteAxisRequest(const CardRequest& r) {
   switch (r.code) {
-    case REQ_SET_PGAIN: return ProgramGains(r.card);
+    case REQ_SET_PGAIN: return ProgramGains(r.card, *Data<const PerChannelOfCard<uint16_t>>(r));
     case REQ_RESET_MODULES: return ResetAllModules();
     case REQ_SET_MAX_PULSE_SPEED: return StorePulseLimits(&ChannelOutput::maxPulseSpeed, r);
     case REQ_SET_MAX_PULSE_ACC: return StorePulseLimits(&ChannelOutput::maxPulseAcc, r);

@@ -139,7 +139,7 @@ void ClearMirrorLatch(uint16_t card, uint16_t channel) { gMirrorLatches[card][ch
 
 bool ComputeMirrorOffset(uint16_t channel, int32_t* offset, uint16_t card) {
   const Slot* slot = FindGroupOfChannel(card, channel).slot;
-  if (!slot || slot->mirror == kUnused) return false;
+  if (!slot || slot->mirror == kUnused || slot->mirror == channel) return false;  // a mirror has none of its own
   // Each latch is already scaled by its own channel's gear rate.
   const auto& latches = gMirrorLatches[card];
   *offset = Wrap(int64_t{latches[slot->mirror]} - latches[channel]);

@@ -6,25 +6,38 @@
 #include "motion/core/system.h"
 
 namespace motion {
-namespace {
 
-constexpr uint16_t kWholeFifo = 64;
+void CommandsInFlight::Push(const Command& command) {
+  if (held_ == kWholeFifo) heldCorrection_ -= FromNewest(kWholeFifo - 1).correction;
+  ring_[next_] = command;
+  next_ = (next_ + 1) % kWholeFifo;
+  held_ = std::min(held_ + 1, kWholeFifo);
+  heldCorrection_ += command.correction;
+}
 
-}  // namespace
+std::optional<CommandsInFlight::Command> CommandsInFlight::KeepNewest(int32_t stock) {
+  stock = std::max(stock, 0);
+  if (stock >= held_) return {};
+  const Command newestGone = FromNewest(stock);
+  for (int32_t age = stock; age < held_; ++age) heldCorrection_ -= FromNewest(age).correction;
+  held_ = stock;
+  return newestGone;
+}
 
 bool NoteAccess(int card, int channel, bool done) {
   if (!done && IsOnThisBus(gSystem.param.cards[card])) gOutputs[card][channel].accessFailed = true;
   return done;
 }
 
-bool SendChannelPulses(int card, int channel, int32_t pulses) {
+bool SendChannelPulses(int card, int channel, int32_t pulses, const CommandsInFlight::Command& carried) {
+  ChannelOutput& output = gOutputs[card][channel];
   if (!IsSimulation()) {
     if (std::abs(int64_t{pulses}) > INT16_MAX) return false;
     const auto command = static_cast<int16_t>(pulses * gAxisRows[card][channel].MotorSign());
     if (!VARNO_DDA_SendPulse(channel, command, card)) return false;
+    output.inFlight.Push(carried);
   }
-  int32_t& stock = gOutputs[card][channel].stock;
-  stock = std::min<int32_t>(stock + 1, kWholeFifo);  // a mirror's is never read back, and would grow for ever
+  output.stock = std::min(output.stock + 1, kWholeFifo);  // a mirror's is never read back, and would grow for ever
   return true;
 }
 
@@ -33,6 +46,8 @@ void EraseChannelStock(int card, int channel) {
   const auto erase = [=] { return VARNO_DDA_EraseFIFOCmd(channel, kWholeFifo, card) != 0; };
   if (!IsSimulation()) NoteAccess(card, channel, erase() || erase());
   ChannelOutput& output = gOutputs[card][channel];
+  output.correction = output.AppliedCorrection();
+  output.inFlight.Clear();
   output.stock = output.lastSent = 0;
   output.commandedStep = 0;
 }
@@ -48,12 +63,14 @@ void ZeroChannel(int card, int channel) {
 }
 
 bool UpdateChannelStock(int card, int channel) {
-  int32_t& stock = gOutputs[card][channel].stock;
+  ChannelOutput& output = gOutputs[card][channel];
   if (IsSimulation()) {
-    stock = std::max(stock - 1, 0);
+    output.stock = std::max(output.stock - 1, 0);
   } else if (int16_t count = 0; VARNO_DDA_GetStockCount(channel, &count, card)) {
     if (count > kWholeFifo) return NoteAccess(card, channel, false);  // a card that is gone reads all ones
-    stock = count;
+    output.stock = count;
+    // One command leaves each period: when none has, the motor stands.
+    output.volts = output.inFlight.KeepNewest(count).value_or(CommandsInFlight::Command{}).volts;
   }
   return true;
 }

@@ -28,27 +28,9 @@ class Curve {
     return RoundHalfAway(Rise(low) * (x - low) + values_[low]);
   }
 
-  // Looks at the segments nearest to `guess` first.
-  std::optional<int64_t> Invert(int64_t compensated, int64_t guess) const {
-    const int nearest = std::min(static_cast<int>(PointOf(guess)), kLastPoint - 1);
-    for (int distance = 0; distance < kLastPoint; ++distance) {
-      for (const int low : {nearest - distance, nearest + distance + 1}) {
-        if (low < 0 || low >= kLastPoint) continue;
-        const int64_t from = CompensatedPoint(low), to = CompensatedPoint(low + 1);
-        if (compensated < from || compensated > to || from == to) continue;
-        const double share = static_cast<double>(compensated - from) / static_cast<double>(to - from);
-        return compensated - RoundHalfAway(Rise(low) * share + values_[low]);
-      }
-    }
-    return {};
-  }
-
  private:
   double PointOf(int64_t position) const { return static_cast<double>(position) / table_.interval + table_.origin; }
   double Rise(int low) const { return static_cast<double>(values_[low + 1]) - values_[low]; }
-  int64_t CompensatedPoint(int point) const {
-    return int64_t{point - table_.origin} * table_.interval + values_[point];
-  }
 
   const _COMP_PARAM& table_;
   const int32_t* values_;
@@ -76,29 +58,24 @@ void ApplyStagedCompensation() {
   }
 }
 
-int32_t CompensatePitch(const _GROUP_HW_STATE& hw, const Slot& slot, int64_t position) {
+int32_t CompensatePitch(const _GROUP_HW_STATE& hw, Slot& slot, int64_t position) {
   int32_t& sent = slot.output->correction;
   const int64_t due = int64_t{Curve(slot).CorrectionAt(position).value_or(sent)} - sent;
-  if (due == 0) return 0;
   const int64_t most = MostStep(GetAxisMacParam(hw.card, slot.channel));
   const auto step = static_cast<int32_t>(std::clamp(due, -most, most));
   sent += step;
+  slot.correctionDue = step != due;
   return step;
 }
 
-void AssumeCompensated(const Slot& slot, int64_t position) {
+void AssumeCompensated(Slot& slot, int64_t position) {
   int32_t& sent = slot.output->correction;
   if (slot.output->compensation) sent = Curve(slot).CorrectionAt(position).value_or(sent);
+  slot.correctionDue = false;
 }
 
 int64_t InvertPitchCompensation(const Slot& slot, int64_t compensated) {
-  // Outside the table, and without one, the correction that was sent last has stayed.
-  const int32_t sent = slot.output->correction;
-  const int64_t guess = compensated - sent;
-  if (!slot.output->compensation) return guess;
-  const Curve curve(slot);
-  if (curve.CorrectionAt(guess).value_or(sent) == sent) return guess;
-  return curve.Invert(compensated, guess).value_or(guess);
+  return compensated - slot.output->AppliedCorrection();
 }
 
 }  // namespace motion

@@ -11,13 +11,15 @@ void StageCompensation(int card, int channel, const _COMP_PARAM& table);
 void ApplyStagedCompensation();
 
 // The pulses to add on the way to `position`, which are then booked as sent: at most what the motor can do in a tick,
-// so that a step in the table is spread out. For a slot that has a table.
-int32_t CompensatePitch(const _GROUP_HW_STATE& hw, const Slot& slot, int64_t position);
+// so that a step in the table is spread out. What is left of it makes the slot's correction due. For a slot that has
+// a table.
+int32_t CompensatePitch(const _GROUP_HW_STATE& hw, Slot& slot, int64_t position);
 
 // Books the correction of `position` as sent, without sending it.
-void AssumeCompensated(const Slot& slot, int64_t position);
+void AssumeCompensated(Slot& slot, int64_t position);
 
-// The position whose compensated value is `compensated`.
+// The position whose compensated value is `compensated`, a count of the pulses that have reached the motor: it holds
+// the correction that those have carried, which is the table's only once a step has been spread out.
 int64_t InvertPitchCompensation(const Slot& slot, int64_t compensated);
 
 }  // namespace motion

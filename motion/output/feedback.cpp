@@ -57,6 +57,7 @@ OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
     Counts counts = LastCounts(*slot);
     ReadCounters(hw, *slot, counts);
     if (!UpdateChannelStock(hw.card, slot->channel)) counts = LastCounts(*slot);
+    if (IsDirectSpindle(hw.card, slot->channel)) OutputSpindleVoltage();
     if (IsCardChannelValid(hw.card, slot->mirror)) UpdateChannelStock(hw.card, slot->mirror);
     const int64_t before = std::exchange(slot->counters->outputCount, counts.output);
     TakeEncoderCount(*slot->counters, counts.rawEncoder);
@@ -72,12 +73,11 @@ void UpdatePulseStock(_GROUP_HW_STATE& hw) {
   hw.stockState = stocked ? _GROUP_HW_STATE::kStockLinger : std::max(hw.stockState - 1, 0);
 }
 
-// The next pulses are measured against rest, and a spindle that is driven by voltage stops with its axis.
+// The next pulses are measured against rest.
 void NoteStandstill(const _GROUP_HW_STATE& hw) {
   for (const Slot* slot : hw.Driven()) {
     slot->output->lastSent = 0;
     slot->output->commandedStep = 0;
-    if (IsDirectSpindle(hw.card, slot->channel)) OutputSpindleVoltage();
   }
 }
 

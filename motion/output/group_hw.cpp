@@ -22,6 +22,7 @@ void TakeChannel(int card, int channel) {
   if (channel == kUnused) return;
   ChannelOutput& output = gOutputs[card][channel];
   output.lastSent = output.stock = 0;
+  output.inFlight.Clear();
   output.accessFailed = false;
 }
 

@@ -1,6 +1,7 @@
 // The card side of a group: which channels its slots drive, the targets on their way to them, and what is watched.
 #pragma once
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <span>
@@ -57,6 +58,7 @@ struct Slot {
   ChannelCounters* counters = nullptr;
 
   bool movingNegative = false;  // the direction of the last pulses, which picks the compensation table
+  bool correctionDue = false;   // some of the correction of its last move is still to go out
   int32_t dryPulses = 0;        // counted but not sent in this dry run, with the motor's sign
   struct {
     double coordinate = 0;
@@ -114,8 +116,12 @@ struct _GROUP_HW_STATE {
   bool PushTickTarget(const _TICK_TARGET& target) { return tickTargets.Put(target); }
   bool IsTickQueueFull() const { return tickTargets.IsFull(); }
   bool HasTickTargets() const { return !tickTargets.IsEmpty(); }
-  // Whether planned pulses have still to be handed to the card, or, with the second, to reach the motors.
-  bool HasUnsentOutput() const { return HasTickTargets() || smoother.HasSmoothingRemainder(); }
+  bool HasCorrectionDue() const {
+    return std::ranges::any_of(Driven(), [](const Slot* slot) { return slot->correctionDue; });
+  }
+  // Whether planned pulses have still to be handed to the card, or, with the second, to reach the motors. A correction
+  // that is being spread out belongs to the move that asked for it.
+  bool HasUnsentOutput() const { return HasTickTargets() || smoother.HasSmoothingRemainder() || HasCorrectionDue(); }
   bool HasPendingOutput() const { return stockState > 0 || HasUnsentOutput(); }
 };
 

@@ -25,6 +25,9 @@ void DefineSlotOrigin(const _GROUP_HW_STATE& hw, Slot& slot) {
   ZeroChannel(hw.card, slot.channel);
   if (IsCardChannelValid(hw.card, slot.mirror)) ZeroChannel(hw.card, slot.mirror);
   slot.dryPulses = 0;
+  // The motor keeps its correction, which is now that of position 0.
+  AssumeCompensated(slot, 0);
+  slot.counters->outputOffset = slot.output->correction * slot.motorSign;
 }
 
 void DefineSlotPosition(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {

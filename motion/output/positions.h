@@ -9,7 +9,8 @@ namespace motion {
 // Takes the position from the card's pulse counter, and returns it.
 int64_t ReadBackSlotPosition(const _GROUP_HW_STATE& hw, Slot& slot);
 
-// Clears the counters of the channel and of its mirror.
+// Clears the counters of the channel and of its mirror. The motor keeps its correction, so the output position then
+// reads the correction of position 0.
 void DefineSlotOrigin(const _GROUP_HW_STATE& hw, Slot& slot);
 
 // Moves the offsets so that the encoder and the output both read `pulses`.

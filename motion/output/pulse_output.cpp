@@ -22,9 +22,11 @@ int32_t AdvancePlan(const Slot& slot, const _TICK_TARGET& target) {
   return delta;
 }
 
+// A slot that stands gets no correction of its own, so that no command moves an axis that it does not move: one that a
+// new table, or a defined position, would ask for waits for the axis's next move.
 int32_t Compensate(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
   if (pulses != 0) slot.movingNegative = pulses < 0;
-  if (!slot.output->compensation) [[likely]] {
+  if (!slot.output->compensation || (pulses == 0 && !slot.correctionDue)) [[likely]] {
     return pulses;
   }
   return Saturate(int64_t{pulses} + CompensatePitch(hw, slot, slot.output->position * slot.motorSign + pulses));
@@ -49,15 +51,15 @@ bool HasMirror(const _GROUP_HW_STATE& hw, const Slot& slot) {
   return slot.mirror != kUnused && IsCardChannelValid(hw.card, slot.mirror);
 }
 
-// A spindle that is driven by voltage turns in a dry run too.
-bool SendToCard(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
+// A spindle that is driven by voltage turns in a dry run too. `correction` is the part of `pulses` that compensates.
+bool SendToCard(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses, int32_t correction) {
   const bool directSpindle = IsDirectSpindle(hw.card, slot.channel);
-  if (directSpindle) OutputSpindleVoltage();
   if (hw.dryRun == DryRun::kSilent && !directSpindle) {
     ++slot.output->stock;
     return true;
   }
-  return SendChannelPulses(hw.card, slot.channel, pulses) &&
+  const float volts = directSpindle ? GetSpindleCommandVoltage(slot.output->commandedStep) : 0;
+  return SendChannelPulses(hw.card, slot.channel, pulses, {correction, volts}) &&
          (!HasMirror(hw, slot) || SendChannelPulses(hw.card, slot.mirror, pulses));
 }
 
@@ -73,7 +75,7 @@ bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& se
     const int64_t motorCount = count * slot->motorSign;
     if (simulation) {
       ++output.stock;
-    } else if (!SendToCard(hw, *slot, count)) {
+    } else if (!SendToCard(hw, *slot, count, count - pulses[slot->number])) {
       return false;
     }
     if (simulation || dry) slot->counters->outputCount = Wrap(slot->counters->outputCount + motorCount);
@@ -131,6 +133,7 @@ void FlushGroupOutput(_GROUP_HW_STATE& hw, uint32_t slotMask) {
   }
   hw.tickTargets.Clear();
   hw.smoother.Discard();
+  for (Slot& slot : hw.slots) slot.correctionDue = false;
 }
 
 void JogMirrorChannels(_GROUP_HW_STATE& hw, int32_t pulses) {

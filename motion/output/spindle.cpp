@@ -4,23 +4,22 @@
 #include "motion/core/system.h"
 
 namespace motion {
-namespace {
 
-double GetSpindleCommandVoltage() {
+float GetSpindleCommandVoltage(double commandedStep) {
+  if (commandedStep == 0) return 0;
   const auto [card, channel] = gSpindle.address;
   const _AXIS_PARAM& row = gAxisRows[card][channel];
-  const double rpm = gOutputs[card][channel].commandedStep * kMsPerSecond * kSecondsPerMinute /
-                     (GetCyclePeriod() * row.machine.pulsesPerRev);
+  const double rpm = commandedStep * kMsPerSecond * kSecondsPerMinute / (GetCyclePeriod() * row.machine.pulsesPerRev);
   const double wanted = std::abs(rpm) / row.machine.maxRpm * gSpindle.fullScale;
   const double volts = std::min(std::max(wanted, gSpindle.minimum), kMostVolts);
-  return (rpm >= 0 ? volts : -volts) * row.MotorSign();
+  return static_cast<float>((rpm > 0 ? volts : -volts) * row.MotorSign());
 }
-
-}  // namespace
 
 bool ApplySpindleMode(bool direct, double fullScale, double minimum) {
   const auto [card, channel] = gSpindle.address;
   if (channel == kUnused || !IsCardValid(card)) return false;
+  // Nothing else sets the voltage of an open loop, which would go on turning the spindle.
+  if (gSpindle.direct && !direct && !IsSimulation()) SetCardDacOutput(channel, 0, card);
   gSpindle.direct = direct;
   gSpindle.fullScale = std::abs(fullScale);
   gSpindle.minimum = std::abs(minimum);
@@ -31,7 +30,8 @@ bool ApplySpindleMode(bool direct, double fullScale, double minimum) {
 }
 
 void OutputSpindleVoltage() {
-  SetCardDacOutput(gSpindle.address.channel, static_cast<float>(GetSpindleCommandVoltage()), gSpindle.address.card);
+  const auto [card, channel] = gSpindle.address;
+  SetCardDacOutput(channel, gOutputs[card][channel].volts, card);
 }
 
 }  // namespace motion

@@ -24,7 +24,12 @@ inline ChannelOwner FindOwner(ChannelAddress address) { return FindGroupOfChanne
 // False when no spindle channel is set.
 bool ApplySpindleMode(bool direct, double fullScale, double minimum);
 
-// Sets the spindle's analogue output from its last commanded step.
+// The voltage for a commanded step of the spindle, in pulses with the axis's sign: 0 for none, and otherwise at least
+// the minimum.
+float GetSpindleCommandVoltage(double commandedStep);
+
+// Sets the spindle's analogue output to the voltage of the command that its motor is carrying out, so that the two
+// turn together however many commands wait in the FIFO. Card mode only.
 void OutputSpindleVoltage();
 
 }  // namespace motion

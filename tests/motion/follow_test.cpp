@@ -32,6 +32,7 @@ class Handwheel : public Following {
   static void Engage(int(MOVER_CALL* axes)(uint16_t)) {
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader, 0), 1);
     EXPECT_EQ(KOR_SetMpgChannel(0, kLeader + 1, 0), KOR_ERR_ARGUMENT);  // no group has it: nothing changes
+    EXPECT_EQ(KOR_SetMpgChannel(0, 1, 0), KOR_ERR_ARGUMENT) << "the group's own axis";
     KOR_SetFeedSpeed(2, 0);
     KOR_SetMpgAccTime(10 * kPeriod, 0);
     KOR_EnableMpg(0);
@@ -67,6 +68,8 @@ TEST_F(Handwheel, MovesItsAxesWithTheWheelInBothDirections) {
 // A channel above the card's names no handwheel: the next handwheel motion follows none, until one is named again.
 TEST_F(Handwheel, ALetGoWheelMovesNothing) {
   Start();
+  ASSERT_EQ(KOR_SetMirrorAxis(kLeader + 2, -1, -1, -1, -1, -1, 1), 0);
+  EXPECT_EQ(KOR_SetMpgChannel(0, kLeader + 2, 0), KOR_ERR_ARGUMENT) << "a mirror counts nothing of its own";
   Engage(KOR_MpgY);
   EXPECT_EQ(KOR_SetMpgChannel(0, kChannels, 0), KOR_ERR_ARGUMENT);
   const auto follow = [] {
@@ -353,15 +356,85 @@ TEST_F(SpindleFeed, TheVoltageFollowsTheSpeedAndHasNoSpikeAfterADwellOrAnAbort) 
   KOR_DelayMotion(20, 1);
   KOR_LineX(40, 1);
   EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
-  EXPECT_NEAR(VCARD_GetAnalogOutput(0, kLeader), 0.5, 0.01);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "the minimum is for a spindle that turns";
 
   KOR_LineX(1000, 1);
   Step(100);
   KOR_AbortMotion(1, 0);
   RunToStop(1);
-  EXPECT_NEAR(VCARD_GetAnalogOutput(0, kLeader), 0.5, 0.01) << "the spindle stops too";
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "the spindle stops too";
   KOR_LineX(40, 1);
   EXPECT_NEAR(highestVoltage(), 10 * 40 / kTopSpeed, 0.05);
+
+  KOR_LineX(1000, 1);
+  Step(100);
+  EXPECT_GT(VCARD_GetAnalogOutput(0, kLeader), 1);
+  EXPECT_EQ(KOR_SetSpindleMode(0, 10, 0.5), 1);
+  Step(10);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "nothing else sets the voltage of an open loop";
+}
+
+// Without threading the FIFO holds its stock of commands, and the voltage must wait for the motor as they do. A
+// pulse a tick is 1000 * 60 / (kPeriod * 10'000) rpm, of 600 for 10 V.
+TEST_F(Following, TheSpindleVoltageIsThatOfTheStepItsMotorTakes) {
+  constexpr double kVoltsPerStep = 1000 * 60 / (kPeriod * 10'000) / 600 * 10;
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    _MAC_PARAM spindle = StandardMechanics();
+    spindle.direction = reversed;
+    KOR_SetMacParam(&spindle, kLeader, 0);
+    Start();
+    KOR_SetSpindleChannel(kLeader, 0);
+    EXPECT_EQ(KOR_SetSpindleMode(1, 10, 0), 1);
+    KOR_SetFeedSpeed(40, 1);
+    for (const double to : {5.0, 0.0}) {
+      KOR_LineX(to, 1);
+      double pulses = 0;
+      for (int tick = 0; tick < 2000 && KOR_GetMotionStatus(1) != KOR_STATUS_STOPPED; ++tick) {
+        const int32_t before = VCARD_GetMotorPosition(0, kLeader);
+        Step();
+        const double volts = VCARD_GetAnalogOutput(0, kLeader);
+        const int32_t step = VCARD_GetMotorPosition(0, kLeader) - before;
+        // The step is cut to whole pulses, the voltage is not.
+        ASSERT_NEAR(volts / kVoltsPerStep, step, 1) << tick;
+        pulses += volts / kVoltsPerStep;
+      }
+      EXPECT_EQ(KOR_GetMotionStatus(1), KOR_STATUS_STOPPED);
+      EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0);
+      EXPECT_NEAR(std::abs(pulses), 5000, 1);
+    }
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
+}
+
+// The minimum is the least voltage of a spindle that turns, with the sign of its motor.
+TEST_F(Following, TheSpindlesMinimumVoltageIsForMotionAlone) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed);
+    _MAC_PARAM spindle = StandardMechanics();
+    spindle.direction = reversed;
+    KOR_SetMacParam(&spindle, kLeader, 0);
+    Start();
+    KOR_SetSpindleChannel(kLeader, 0);
+    KOR_SetSpindleMode(1, 10, 0.5);
+    for (const double to : {0.2, 0.0}) {
+      KOR_LineX(to, 1);
+      for (int tick = 0; tick < 2000 && KOR_GetMotionStatus(1) != KOR_STATUS_STOPPED; ++tick) {
+        const int32_t before = VCARD_GetMotorPosition(0, kLeader);
+        Step();
+        const double volts = VCARD_GetAnalogOutput(0, kLeader);
+        const int32_t step = VCARD_GetMotorPosition(0, kLeader) - before;
+        if (step != 0) {
+          ASSERT_GE(volts * step / std::abs(step), 0.5 - 1e-3) << tick;
+        }
+      }
+      EXPECT_EQ(KOR_GetMotionStatus(1), KOR_STATUS_STOPPED);
+      EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0);
+    }
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
 }
 
 }  // namespace

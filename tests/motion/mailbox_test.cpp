@@ -61,6 +61,18 @@ TEST_F(Mailbox, GainsAreSentAsSevenBitsAndAShift) {
   EXPECT_THAT(ReadSix(KOR_GetPGain, 0), Each(64));
 }
 
+// Each gain is one transfer: the first fails, and its chip keeps the gain that it had.
+TEST_F(Mailbox, AGainThatTheChipDoesNotTakeIsNotReported) {
+  Start({6});
+  InRoutine([] {
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 1);
+    EXPECT_EQ(KOR_SetPGain(7, 7, 7, 7, 7, 7, 0), KOR_ERR_FAILED);
+  });
+  EXPECT_NE(GainOnChip(0, 0), 7);
+  EXPECT_EQ(GainOnChip(0, 1), 7);
+  EXPECT_THAT(ReadSix(KOR_GetPGain, 0), ElementsAre(64, 7, 7, 7, 7, 7));
+}
+
 TEST_F(Mailbox, TheGainsInForceOutlastAnUpdateOfTheParameters) {
   CloseLoop(3, 0);
   Start({6});
@@ -134,6 +146,7 @@ TEST_F(Mailbox, ARequestThatTimesOutNeverRuns) {
   EXPECT_EQ(count, 77);
   EXPECT_EQ(word, ByBus(0, 77));
   EXPECT_NE(GainOnChip(0, 0), 99);
+  EXPECT_THAT(ReadSix(KOR_GetPGain, 0), Each(64));
   EXPECT_THAT(ReadSix(KOR_GetMaxPulseSpeed, 0), Each(1'000'000));
   InRoutine([] { EXPECT_EQ(SetSpeedLimits(6, 0), KOR_OK); });
 }

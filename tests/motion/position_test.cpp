@@ -402,10 +402,130 @@ TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
   for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 5000}}) {
     SetMechanics(0, [&](_MAC_PARAM& m) { m.maxRpm = c.maxRpm, m.pulsesPerRev = c.pulsesPerRev; });
     ASSERT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
+    const int32_t before = Motors()[0];
     Watch();
     KOR_DelayMotion(100, 0);
     RunToRest();
-    EXPECT_EQ(watched_.largestStep, c.step);
+    EXPECT_EQ(watched_.largestStep, 0) << "an axis that stands is not corrected";
+    ASSERT_EQ(KOR_JogPulse(1, 0, 0), KOR_OK);
+    EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+    EXPECT_EQ(watched_.largestStep, 1 + c.step);
+    EXPECT_EQ(Motors()[0] - before, 1 + 5000);
+  }
+}
+
+// x carries the table, y is its uncompensated twin, and both make the same moves. With a slow motor the correction of a
+// tick is small: trunc(kPeriod * 10'000 pulses a turn * rpm / 60'000).
+class SlowCompensation : public Compensation {
+ protected:
+  static constexpr int32_t CorrectionPerTick(uint16_t rpm) {
+    return static_cast<int32_t>(kPeriod * 10'000 * rpm / 60'000);
+  }
+
+  void StartSlow(uint16_t rpm) {
+    for (const uint16_t axis : {0, 1}) SetMechanics(axis, [&](_MAC_PARAM& m) { m.maxRpm = rpm; });
+    StartCompensated();
+  }
+
+  static void GoTwins(double to) { EXPECT_GE(LineXY(to, to), 0); }
+
+  // Until the group stops. Returns the most correction of a tick: by how much x's step differed from y's.
+  static int32_t RunTwinsToRest() {
+    int32_t most = 0;
+    for (int left = 10'000; left > 0 && Status() != KOR_STATUS_STOPPED; --left) {
+      const Pulses before = Motors();
+      Step();
+      most = std::max(most, std::abs((Motors()[0] - before[0]) - (Motors()[1] - before[1])));
+    }
+    EXPECT_EQ(Status(), KOR_STATUS_STOPPED);
+    return most;
+  }
+
+  // Turns x's encoder back by what x has moved beyond y since the last tick, so that it reads as a scale would.
+  static void MOVER_CALL ReadXAsAScale(void*) {
+    const Pulses now = Motors();
+    VCARD_MoveEncoder(0, 0, (now[1] - gSeen[1]) - (now[0] - gSeen[0]));
+    gSeen = now;
+  }
+  static inline Pulses gSeen{};
+};
+
+// A table that rises by 1000 pulses from position 0 to 100 asks for more than the motor can take up while it moves.
+TEST_F(SlowCompensation, TheGroupMovesUntilTheCorrectionIsOutAndThenMovesNothingElse) {
+  for (int point = kOrigin + 1; point < KOR_COMP_POINTS; ++point)
+    table_.positive[point] = table_.negative[point] = 1000;
+  for (int point = 0; point <= kOrigin; ++point) table_.positive[point] = table_.negative[point] = 0;
+  StartSlow(5);
+  GoTwins(0.1);
+  EXPECT_EQ(RunTwinsToRest(), CorrectionPerTick(5));
+  EXPECT_THAT(Motors(), ElementsAre(100 + 1000, 100, 0, 0, 0, 0));
+  EXPECT_EQ(RefPos()[0], 0.1);
+
+  KOR_LineY(0.3, 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_THAT(Motors(), ElementsAre(100 + 1000, 300, 0, 0, 0, 0));
+}
+
+TEST_F(SlowCompensation, APulseThatReversesTakesUpAllOfTheBacklash) {
+  StartSlow(4);
+  ASSERT_EQ(CorrectionPerTick(4), 3);
+  ASSERT_EQ(KOR_JogPulse(-1, 0, 0), KOR_OK);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_EQ(Motors()[0], -1 - kBacklash);
+  EXPECT_EQ(RefPos()[0], -0.001);
+  KOR_LineY(0.1, 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_THAT(Motors(), ElementsAre(-1 - kBacklash, 100, 0, 0, 0, 0));
+}
+
+TEST_F(SlowCompensation, AReversalIsMeasuredWithTheCorrectionThatHasReachedTheMotor) {
+  KOR_SetCycleInterruptRoutine(ReadXAsAScale);
+  for (const uint16_t rpm : {12, 60, 600}) {
+    SCOPED_TRACE(rpm);
+    gSeen = {};
+    StartSlow(rpm);
+    KOR_SetTrackErrorLimit(0, 0, 0);
+    KOR_EnableTrackError(0, KOR_AXIS_X);
+    for (const double to : {0.3, 0.2, 0.25, -0.1, 0.0}) {
+      GoTwins(to);
+      ASSERT_EQ(RunToRest(), KOR_STATUS_STOPPED) << to;
+      ASSERT_EQ(KOR_GetErrorCode(0), 0) << to;
+    }
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
+}
+
+// An abort throws away the rest of the take-up with the rest of the move.
+TEST_F(SlowCompensation, AnAbortInTheTakeUpFindsWhereTheTwinStands) {
+  StartSlow(4);
+  for (const int ticks : {3, 5, 7, 9, 11, 13}) {
+    SCOPED_TRACE(ticks);
+    GoTwins(0.1);
+    RunToRest();
+    GoTwins(0);
+    Step(ticks);
+    KOR_AbortMotion(0, 0);
+    RunToRest();
+    EXPECT_EQ(RefPos()[0], RefPos()[1]);
+    GoTwins(0);
+    RunToRest();
+    EXPECT_EQ(Motors()[0], -kBacklash);
+    EXPECT_EQ(Motors()[1], 0);
+  }
+}
+
+TEST_F(Compensation, ANewOriginHasTheCorrectionOfItsPlace) {
+  std::fill_n(table_.positive, KOR_COMP_POINTS, 30);
+  std::fill_n(table_.negative, KOR_COMP_POINTS, 30);
+  StartCompensated();
+  for (const auto define : {+[] { return KOR_DefineOrigin(0, 0); }, +[] { return KOR_DefinePos(0, 0, 0); }}) {
+    GoTo(0.2);
+    const int32_t motor = Motors()[0];
+    ASSERT_EQ(define(), KOR_OK);
+    GoTo(0.1);
+    EXPECT_EQ(Motors()[0], motor + 100);
+    EXPECT_EQ(PulsePos()[0], 100 + 30);
   }
 }
 

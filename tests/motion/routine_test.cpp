@@ -208,6 +208,7 @@ TEST_F(Routines, TheMirrorOffsetIsTheDistanceOfTwoIndexesOnOneCard) {
 
     int32_t offset = 77;
     EXPECT_EQ(KOR_GetENCMirrorOffset(&offset, 2, 0), KOR_ERR_FAILED);
+    EXPECT_EQ(KOR_GetENCMirrorOffset(&offset, 4, 0), KOR_ERR_FAILED) << "the mirror itself has none";
     EXPECT_EQ(KOR_GetENCMirrorOffset(&offset, 5, 0), KOR_ERR_FAILED);
     EXPECT_EQ(KOR_GetENCMirrorOffset(&offset, 6, 0), KOR_ERR_ARGUMENT);
     EXPECT_EQ(offset, 77);

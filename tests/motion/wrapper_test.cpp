@@ -145,6 +145,21 @@ TEST_F(Wrappers, LeaveAClosedLoopItsAnalogueOutput) {
   EXPECT_NEAR(VCARD_GetAnalogOutput(0, 2), -2.5, 1e-3);
 }
 
+// A new control mode takes over the analogue output only once the card has been programmed with it.
+TEST_F(Wrappers, TheModeInForceOwnsTheAnalogueOutput) {
+  CloseLoop(3, 0);
+  Start({6});
+  const _MAC_PARAM open = StandardMechanics();
+  ASSERT_EQ(KOR_SetMacParam(&open, 3, 0), KOR_OK);
+  CloseLoop(2, 0);
+  EXPECT_EQ(KOR_StopDACConv(0), KOR_ERR_CLOSED_LOOP);
+  EXPECT_EQ(KOR_SetDACOutput(1, 3, 0), KOR_ERR_CLOSED_LOOP);
+  InRoutine([] { EXPECT_EQ(KOR_SetDACOutput(1, 2, 0), KOR_OK); });
+  ASSERT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
+  EXPECT_EQ(KOR_SetDACOutput(1, 2, 0), KOR_ERR_CLOSED_LOOP);
+  InRoutine([] { EXPECT_EQ(KOR_SetDACOutput(1, 3, 0), KOR_OK); });
+}
+
 TEST_F(Wrappers, DifferByBus) {
   EXPECT_EQ(KOR_SetADCUpdateRate(0, 0), KOR_ERR_ARGUMENT);
   EXPECT_EQ(KOR_SetDACUpdateRate(0, 0), ByBus(KOR_ERR_NOT_RUNNING, KOR_ERR_ARGUMENT));

@@ -49,10 +49,12 @@ class Trial {
   void TakeHandwheel();
   void ReleaseHandwheel();
   void CheckRest();
+  void CheckCorrection(int axis, const Point& ref, const Pulses& said);
   Pulses Motors() const;
   // The motors have stopped, and nothing is on its way to them or waits in the queue.
   bool Stands() const;
   static Pulses PulsePos();
+  static Point RefPos();
 
   static inline Trial* current_ = nullptr;
 
@@ -75,6 +77,10 @@ class Trial {
   std::vector<bool> resetAway_;  // for each custom path: a reset dropped it before its end, so it has no end call
   bool stoppingDead_ = false;    // until the group and its motors stand
   Pulses origin_{}, last_{}, lastStep_{};
+  std::array<_COMP_PARAM, 6> tables_{};
+  // Where the group stood after an abort or a reset last cut a correction short, which an axis then keeps until it
+  // moves; none until it stands. The axes start without their corrections.
+  std::optional<Point> cutAt_;
   std::atomic<bool> done_ = false;
 };
 
@@ -92,16 +98,45 @@ void Trial::Describe(uint16_t axis) {
   mechanics.direction = dice_.OneIn(3);
   mechanics.pulsesPerRev = static_cast<uint32_t>(dice_.Pick({600, 3000, 8192}));
   mechanics.pitch = 3;
-  mechanics.maxRpm = static_cast<uint16_t>(Program::kTopSpeed / mechanics.pitch * 60);
+  // A table of steps, or a gently winding one.
+  const bool steep = compensated_ && dice_.OneIn(2);
+  // The motor takes a correction up no faster than its top speed: here a pulse a millisecond, so that a step of the
+  // table takes several ticks, and a move often ends before its correction is out.
+  if (steep) mechanics.pulsesPerRev = 600, mechanics.gearRatio = 1 / 12.0;
+  mechanics.maxRpm =
+      static_cast<uint16_t>(std::lround(Program::kTopSpeed / mechanics.pitch * 60 * mechanics.gearRatio));
   KOR_SetMacParam(&mechanics, axis, 0);
 
-  // A gently winding table, which programs often leave at either end.
-  _COMP_PARAM table = {compensated_ ? 100 + dice_.Below(400) : 0, static_cast<uint16_t>(dice_.Below(256)), 0, {}, {}};
+  const int32_t interval = steep ? 1 + dice_.Below(8) : 100 + dice_.Below(400);
+  _COMP_PARAM table = {compensated_ ? interval : 0, static_cast<uint16_t>(dice_.Below(256)), 0, {}, {}};
   for (int point = 0; point < KOR_COMP_POINTS; ++point) {
-    table.positive[point] = static_cast<int32_t>((kMostCorrection - 3) * std::sin(point / 7.0 + axis));
-    table.negative[point] = table.positive[point] - 3;
+    if (steep) {
+      // Every 16 points, and at each reversal, the correction jumps from one end of its range to the other.
+      table.positive[point] = point / 16 % 2 == 0 ? kMostCorrection : -kMostCorrection;
+      table.negative[point] = -table.positive[point];
+    } else {
+      // Programs often leave it at either end.
+      table.positive[point] = static_cast<int32_t>((kMostCorrection - 3) * std::sin(point / 7.0 + axis));
+      table.negative[point] = table.positive[point] - 3;
+    }
   }
   KOR_SetCompParam(&table, axis, 0);
+  tables_[axis] = table;
+}
+
+// At rest, after a move of its own, a compensated axis has all of the correction of its table for either direction.
+void Trial::CheckCorrection(int axis, const Point& ref, const Pulses& said) {
+  const _COMP_PARAM& table = tables_[axis];
+  const double scale = std::abs(factors_[axis]), sign = factors_[axis] > 0 ? 1 : -1;
+  const double point = std::round(ref[axis] * scale) / table.interval + table.origin;
+  if (point < 0 || point > KOR_COMP_POINTS - 1) return;  // the last one stays
+  const auto low = static_cast<int>(std::min<double>(std::floor(point), KOR_COMP_POINTS - 2));
+  const auto at = [&](const int32_t* values) {
+    return std::round((values[low + 1] - values[low]) * (point - low) + values[low]);  // half away from 0
+  };
+  const double applied = (said[axis] - std::round(ref[axis] * factors_[axis])) * sign;
+  Require(applied == at(table.positive) || applied == at(table.negative), "a correction was left unfinished", axis,
+          applied, at(table.positive));
 }
 
 void Trial::Start() {
@@ -160,6 +195,12 @@ Pulses Trial::PulsePos() {
   return p;
 }
 
+Point Trial::RefPos() {
+  Point p;
+  KOR_GetCurRefPos(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], 0);
+  return p;
+}
+
 Pulses Trial::Motors() const {
   Pulses motors = onCard_ ? Pulses{} : PulsePos();
   for (int axis = 0; axis < 6; ++axis) motors[axis] += onCard_ ? VCARD_GetMotorPosition(0, axis) : origin_[axis];
@@ -209,6 +250,7 @@ void Trial::CheckChange(int axis, int32_t step, double acceleration, double scal
 void Trial::StopDead() { stoppingDead_ = true; }
 
 void Trial::Stop() {
+  cutAt_.reset();
   program_.Forget();
   commandsLeft_ = 0;
   anchorDue_ = true;
@@ -304,6 +346,7 @@ void Trial::CheckRest() {
             motors[axis] - origin_[axis], said[axis]);
     Require(std::abs(said[axis] - commanded) <= (compensated_ ? kMostCorrection + 1 : 0), "pulses were lost", axis,
             said[axis], commanded);
+    if (compensated_ && cutAt_ && ref[axis] != (*cutAt_)[axis]) CheckCorrection(axis, ref, said);
     if (!program_.End()) continue;
     // The account's own rounding may put a point on the other side of a pulse only when it is as good as on it.
     const double due = (*program_.End())[axis] * factors_[axis];
@@ -320,6 +363,7 @@ void Trial::Tick() {
   const int status = KOR_GetMotionStatus(0);
   if (status == KOR_STATUS_STOPPED) CheckRest();
   if (status == KOR_STATUS_STOPPED && Stands()) stoppingDead_ = false;
+  if (status == KOR_STATUS_STOPPED && Stands() && !cutAt_) cutAt_ = RefPos();
   if (ticks_ < kLastDisturbedTick && dice_.OneIn(calm_)) return Disturb();
   if (wheelTicksLeft_ > 0) {
     if (--wheelTicksLeft_ == 0) ReleaseHandwheel();
