@@ -896,8 +896,9 @@ enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
  * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
  * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
- * that move go on through their queues, and the run starts once all stand. From the request until the run is over a
- * group that is idle starts nothing. In simulation nothing happens. */
+ * that move go on through their queues, and the run starts once all stand; a group in handwheel mode never stands, so
+ * while any group is in it (or has asked for it) the request is refused with KOR_ERR_TIMEOUT. From the request until
+ * the run is over a group that is idle starts nothing. In simulation nothing happens. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
@@ -905,9 +906,10 @@ MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t orde
                                     int32_t order5, uint16_t correctionTolerance, double settleBudget, uint16_t card);
 /* 0 from the request until the run is over, however it ends; else 1. */
 MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
-/* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
- * set, and the positions stay true. A run that has not started yet is called off. KOR_ERR_NOT_HOMING when none is asked
- * for or under way, and once it is ending. */
+/* The first halts the run and waits for that; the second lets the axes decelerate and returns at once, and an axis
+ * that the deceleration carries onto an active limit switch ahead halts there with KOR_FAULT_LIMIT_SWITCH + the axis,
+ * whatever leg it was on. No origin is set, and the positions stay true. A run that has not started yet is called off.
+ * KOR_ERR_NOT_HOMING when none is asked for or under way, and once it is ending. */
 MOVER_API int MOVER_CALL KOR_AbortGoHome(void);
 MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
 

@@ -31,8 +31,11 @@ bool TranslateOrders(HomeOrders& orders, uint16_t card) {
 }
 
 // A second request would change the run that is under way, and a reset would drop it unseen. Groups that move
-// elsewhere only put the start off until they have come to rest.
-bool IsRunRefused() { return IsHomingUnderWay() || IsSystemResetPending(); }
+// elsewhere only put the start off until they have come to rest, which a group in handwheel mode never does.
+bool IsRunRefused() {
+  const auto followsWheel = [](const _GROUP_HW_STATE* hw) { return GetMotionStatus(*hw) == KOR_STATUS_HANDWHEEL; };
+  return IsHomingUnderWay() || IsSystemResetPending() || std::ranges::any_of(ActiveGroups(), followsWheel);
+}
 
 // In a silent dry run the caller counts on the motors to stand still.
 bool CanHome(const _GROUP_HW_STATE& hw) {

@@ -67,7 +67,7 @@ bool RefreshMotors() {
 bool StopAtLimits() {
   bool met = false;
   for (Axis& axis : gRun.Axes()) {
-    if (!IsRunningIntoLimit(axis)) continue;
+    if (!IsRunningIntoLimit(axis, gRun.ending)) continue;
     EndHomeChannel(axis);
     axis.motor.StopAtLimit();
     met = true;
@@ -126,6 +126,7 @@ void AbortHoming() {
 }
 
 void FinishHoming() {
+  gRun.ending = true;
   for (Axis& axis : gRun.Axes()) {
     FinishHomeChannel(axis);
     axis.move.CutShort();
