@@ -6,6 +6,7 @@
 #include "motion/cycle/flow.h"
 #include "motion/cycle/positions.h"
 #include "motion/cycle/supervisor.h"
+#include "motion/cycle/tick_watch.h"
 #include "motion/cycle/wait.h"
 #include "motion/kernel/manager.h"
 #include "motion/output/feedback.h"
@@ -28,13 +29,29 @@ void ReadCardInputs() {
   }
 }
 
+// A FIFO that has run dry while its group still had pulses for it has stopped the motors dead, and the next pulses
+// would start them again at full speed: ticks were missed. Commands leave one a period and a tick comes every period,
+// so a FIFO that held two or more at the last tick and holds none now shows that.
+bool HasRunDryUnderPlan(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
+  if (hw.dryRun == DryRun::kSilent || (!hw.HasUnsentOutput() && KernelOf(hw).atRest)) return false;
+  return std::ranges::any_of(hw.Driven(), [&](const Slot* slot) {
+    return before[slot->number] >= 2 && slot->output->stock == 0 && !slot->output->accessFailed;
+  });
+}
+
 void ReadFeedback() {
   const bool watchSwitches = !IsHomingRunning();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (gCardInputs[hw->card].emergencyStop && hw->drivenCount > 0 && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kEmergencyStop);
     }
-    if (const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches)) RaiseGroupHwError(*hw, *fault);
+    PerSlot<int32_t> before{};
+    for (const Slot* slot : hw->Driven()) before[slot->number] = slot->output->stock;
+    if (const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches)) {
+      RaiseGroupHwError(*hw, *fault);
+    } else if (!IsSimulation() && hw->error == kNoHardwareError && HasRunDryUnderPlan(*hw, before)) {
+      RaiseGroupHwError(*hw, kOverPulseSpeed);
+    }
   }
 }
 
@@ -81,6 +98,7 @@ void RunCycleService() {
   for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps(steps == 1);
   if (!IsSimulation()) StopGroupsWithFailedAccess(false);
   ServeGroupsAtRest();
+  if (!IsSimulation()) NoteTick();
 }
 
 // The routine may do anything, even close the system.

@@ -51,8 +51,10 @@ bool UpdateChannelStock(int card, int channel) {
   int32_t& stock = gOutputs[card][channel].stock;
   if (IsSimulation()) {
     stock = std::max(stock - 1, 0);
-  } else if (int16_t count = 0; VARNO_DDA_GetStockCount(channel, &count, card)) {
-    if (count > kWholeFifo) return NoteAccess(card, channel, false);  // a card that is gone reads all ones
+  } else {
+    int16_t count = 0;
+    // A card that is gone reads all ones.
+    if (!VARNO_DDA_GetStockCount(channel, &count, card) || count > kWholeFifo) return NoteAccess(card, channel, false);
     stock = count;
   }
   return true;
