@@ -91,9 +91,9 @@ int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_
   });
 }
 
-// Other groups may move before and after a run.
+// Other groups may move before and after a run. Without the tick a run cannot go on, and it ends when the tick is back.
 int MOVER_CALL KOR_GetGoHomeStatus() {
-  return WhenRunning([] { return !IsHomingUnderWay(); });
+  return WhenRunning([] { return !IsHomingUnderWay() || IsTickStalled(); });
 }
 
 int MOVER_CALL KOR_AbortGoHome() {

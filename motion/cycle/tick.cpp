@@ -4,6 +4,7 @@
 #include "motion/core/lock.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
+#include "motion/cycle/homing.h"
 #include "motion/cycle/positions.h"
 #include "motion/cycle/supervisor.h"
 #include "motion/cycle/tick_watch.h"
@@ -33,9 +34,11 @@ void ReadCardInputs() {
 // would start them again at full speed: ticks were missed. Commands leave one a period and a tick comes every period,
 // so a FIFO that held two or more at the last tick and holds none now shows that.
 bool HasRunDryUnderPlan(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
-  if (hw.dryRun == DryRun::kSilent || (!hw.HasUnsentOutput() && KernelOf(hw).atRest)) return false;
+  if (hw.dryRun == DryRun::kSilent) return false;
+  const bool planned = hw.HasUnsentOutput() || !KernelOf(hw).atRest;
   return std::ranges::any_of(hw.Driven(), [&](const Slot* slot) {
-    return before[slot->number] >= 2 && slot->output->stock == 0 && !slot->output->accessFailed;
+    const bool ranDry = before[slot->number] >= 2 && slot->output->stock == 0 && !slot->output->accessFailed;
+    return ranDry && (planned || IsHomingDriving(hw.card, slot->channel));
   });
 }
 

@@ -5,6 +5,7 @@
 #include "motion/card/bus.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
+#include "motion/cycle/supervisor.h"
 #include "motion/cycle/wait.h"
 
 namespace motion {
@@ -13,12 +14,11 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-// A tick that is this late has let the motors run on unplanned for long enough, unless the FIFO ran dry before.
-constexpr double kLongestLateMs = 100;
-// The watch leaves the cards to the tick until it is this late by the computer's clock, and then looks no more often.
-// A running tick is never as late, so it alone touches the cards.
+// The watch leaves the cards to the tick until the tick is this late by the computer's clock, and then looks no more
+// often. A running tick is never as late, so the watch never touches a card while the tick works it.
 constexpr double kPatienceMs = 250;
-constexpr int32_t kFewestLatePeriods = 2;
+// So a few periods of the card's own suffice to show that the tick has stopped.
+constexpr int32_t kStallPeriods = 2;
 constexpr int32_t kFullFifo = 64;  // a card that is gone reads more
 
 // When the channel's card last answered, and how many commands it then held.
@@ -31,20 +31,13 @@ struct Contact {
 // Written by the tick and by the watch; guarded by the system lock.
 struct TickWatch {
   WallClock::time_point lastTick{}, lastLook{};
+  bool suspect = false;  // the last look found the tick stalled
   PerChannel<Contact> contacts{};
 };
 
 constinit TickWatch gWatch;
 
-double PeriodsSince(WallClock::time_point when, WallClock::time_point now) {
-  return Ms(now - when).count() / GetCyclePeriod();
-}
-
-// How many periods without a tick show that it has stopped: about 0.1 s, or a whole stock.
-int32_t StallPeriods() {
-  const int32_t late = std::max(TicksFor(kLongestLateMs, GetCyclePeriod()), kFewestLatePeriods);
-  return std::min(late, std::max(gOutputSettings.stockThreshold, kFewestLatePeriods));
-}
+double MsSince(WallClock::time_point when, WallClock::time_point now) { return Ms(now - when).count(); }
 
 // The card's periods since the last tick, as its FIFO shows them; none when it does not answer. A FIFO that has run
 // dry tells only that at least its commands have left.
@@ -54,20 +47,24 @@ std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
   return std::max(gOutputs[card][channel].stock - stock, 0);
 }
 
-// Looks at every channel that the tick left with commands, and always at one of the first card, whose interrupt it is.
-// Returns the most periods that a FIFO shows, or none when the first card does not answer.
-std::optional<int32_t> LookAtCards() {
-  std::optional<int32_t> most = ReadElapsedPeriods(0, 0);
-  if (!most) return {};
+enum class Finding { kNothing, kStalled, kNoAnswer };
+
+// Looks at the first card, whose interrupt drives the tick: an interrupt that has waited all this time has not been
+// delivered. And at every FIFO that the tick left with commands: one that has lost some has gone on without it.
+Finding LookAtCards() {
+  _INT_SOURCE source{};
+  const std::optional<int32_t> first = ReadElapsedPeriods(0, 0);
+  if (!first) return Finding::kNoAnswer;
+  int32_t most = *first;
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
     if (!IsOnThisBus(gSystem.param.cards[card])) continue;
     for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
       if (gOutputs[card][channel].stock == 0) continue;
-      const std::optional<int32_t> periods = ReadElapsedPeriods(card, channel);
-      if (periods) most = std::max(*most, *periods);
+      most = std::max(most, ReadElapsedPeriods(card, channel).value_or(0));
     }
   }
-  return most;
+  const bool waiting = VARNO_GetIntSource(&source, 0) && source.dda != 0;
+  return most >= kStallPeriods || waiting ? Finding::kStalled : Finding::kNothing;
 }
 
 void RecordContacts(WallClock::time_point now) {
@@ -79,8 +76,15 @@ void RecordContacts(WallClock::time_point now) {
   }
 }
 
+// Homing's channels need not be in a group, so every FIFO is erased. The tick, once back, ends the run first.
 void StopEverything(WallClock::time_point now) {
   for (_GROUP_HW_STATE* hw : ActiveGroups()) RaiseGroupHwError(*hw, kOverPulseSpeed);
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+      if (gOutputs[card][channel].stock > 0) EraseChannelStock(card, channel);
+    }
+  }
+  if (!CancelSystemRequest(SREQ_HOME_START) && IsHomingUnderWay()) RaiseSystemRequest(SREQ_STOP);
   gSystem.tickStalled = true;
   RecordContacts(now);
 }
@@ -88,7 +92,7 @@ void StopEverything(WallClock::time_point now) {
 bool HasRunOut(const _GROUP_HW_STATE& hw, int32_t channel, WallClock::time_point now) {
   if (!IsCardChannelValid(hw.card, channel)) return true;
   const Contact& contact = gWatch.contacts[hw.card][channel];
-  const double periods = IsTickStalled() ? PeriodsSince(contact.wall, now) : GetTicksSince(contact.tick);
+  const double periods = IsTickStalled() ? MsSince(contact.wall, now) / GetCyclePeriod() : GetTicksSince(contact.tick);
   return periods >= contact.stock;
 }
 
@@ -97,23 +101,25 @@ bool HasRunOut(const _GROUP_HW_STATE& hw, int32_t channel, WallClock::time_point
 void NoteTick() {
   const WallClock::time_point now = WallClock::now();
   gWatch.lastTick = now;
+  gWatch.suspect = false;
   gSystem.tickStalled = false;
   RecordContacts(now);
 }
 
-// A stalled system still touches the first card now and then: on some buses that is what lets it interrupt again.
+// The tick counts as stalled when two looks in a row find it so. A look touches the first card, and on some buses that
+// is what lets a card interrupt again, so the first look may be the tick's cure; a stalled system goes on looking.
 void WatchTick() {
   if (!IsSystemRunning() || IsSimulation() || IsCallbackRunning()) return;
   const WallClock::time_point now = WallClock::now();
-  if (Ms(now - gWatch.lastTick).count() < kPatienceMs || Ms(now - gWatch.lastLook).count() < kPatienceMs) return;
+  if (MsSince(gWatch.lastTick, now) < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs) return;
   gWatch.lastLook = now;
   if (IsTickStalled()) {
     ReadElapsedPeriods(0, 0);
     return;
   }
-  const std::optional<int32_t> periods = LookAtCards();
-  const bool silent = !periods && PeriodsSince(gWatch.lastTick, now) >= StallPeriods();
-  if (silent || (periods && *periods >= StallPeriods())) StopEverything(now);
+  const bool stalled = LookAtCards() != Finding::kNothing;
+  if (stalled && gWatch.suspect) StopEverything(now);
+  gWatch.suspect = stalled;
 }
 
 bool HavePulsesRunOut(const _GROUP_HW_STATE& hw) {

@@ -65,8 +65,9 @@ class HostileFaults : public Rig {
   static bool IsStopped() { return KOR_GetMotionStatus(0) == KOR_STATUS_STOPPED; }
 
   // Waits longer than the library does for a tick that is late, and calls an export, which then looks at the cards.
+  // It takes two such looks to find the tick stalled.
   static void LetTheWatchLook() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     KOR_GetErrorCode(0);
   }
 
@@ -436,6 +437,30 @@ TEST_F(HostileFaults, ACardThatStopsAnsweringReadsMovingUntilItsFifoHasRunOut) {
   VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
   LetTheWatchLook();
   ExpectRecovery();
+}
+
+TEST_F(HostileFaults, AHomingRunWhoseCardWasAwayOrSilentEndsInErrorWithoutMovingOn) {
+  StartGantry({6}, 5);
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    PrepareHoming(Motors()[0]);
+    ASSERT_EQ(Home(), KOR_OK);
+    Step(20);
+    if (silent) {
+      VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+      Step(30);
+      LetTheWatchLook();
+      EXPECT_TRUE(WaitFor([] { return KOR_GetGoHomeStatus() == 1; })) << "over, though the tick is not back";
+    } else {
+      VCARD_SetFaults(0, VCARD_FAULT_GONE);
+      Step(100);
+    }
+    VCARD_SetFaults(0, 0);
+    EXPECT_FALSE(RestartsWithin(100));
+    EXPECT_EQ(KOR_GetGoHomeStatus(), 1);
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    ExpectRecovery();
+  }
 }
 
 // The watchdog resets every module of the card, the pulse generator and its interrupt too.
