@@ -774,7 +774,8 @@ enum {
   KOR_FAULT_INVERSE_TRANSFORM = 0xF106,
   KOR_FAULT_CUSTOM_MOTION = 0xF107,
   KOR_FAULT_SYNC_PTP = 0xF108,
-  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed, or the card did not answer or take a command or output */
+  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed; the card did not answer or take a command or output;
+                                     its FIFO ran dry under a plan; or the tick has stopped (docs/guide.md, errors) */
   KOR_FAULT_PULSE_ACC = 0xF204,
   KOR_FAULT_SOFT_LIMIT = 0xF301,
   KOR_FAULT_IN_POSITION = 0xF501,
@@ -783,7 +784,9 @@ enum {
 };
 
 /* A KOR_STATUS; KOR_ERR_NOT_RUNNING before the init and after the close, KOR_ERR_NO_GROUP for a group that does not
- * exist. Neither changes by itself: wait only while the status is KOR_STATUS_MOVING or KOR_STATUS_DWELL. */
+ * exist. Neither changes by itself: wait only while the status is KOR_STATUS_MOVING or KOR_STATUS_DWELL. A group whose
+ * card does not answer, or whose tick has stopped, reads stopped once the commands in the card's FIFOs have had the
+ * time to leave them. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatus(uint16_t group);
 /* Only moving, stopped or held, with the matching KOR_DETAIL; the same errors, and KOR_ERR_ARGUMENT for no detail. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatusEx(int32_t* detail, uint16_t group);
@@ -820,7 +823,8 @@ MOVER_API int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t cha
 /* The position that has been handed to the card, without compensation. */
 MOVER_API int MOVER_CALL KOR_GetCurRefPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                           uint16_t group);
-/* The position that the card has output, with compensation: in units, and in pulses with the motor's sign. */
+/* The position that the card has output, with compensation: in units, and in pulses with the motor's sign.
+ * KOR_ERR_FAILED, and nothing written, while the card does not answer. */
 MOVER_API int MOVER_CALL KOR_GetCurPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                        uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetPulsePos(int32_t* x, int32_t* y, int32_t* z, int32_t* u, int32_t* v, int32_t* w,

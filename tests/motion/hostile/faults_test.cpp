@@ -386,6 +386,13 @@ TEST_F(HostileFaults, ACardThatStopsInterruptingStopsItsGroupsOnceItsFifosShowIt
   Step(3);
   EXPECT_EQ(Motors(), stopped);
   ExpectRecovery();
+
+  // With nothing in the FIFOs, the interrupt that waits undelivered shows it.
+  VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+  Step(3);
+  LetTheWatchLook();
+  EXPECT_TRUE(WaitFor([] { return KOR_GetErrorCode(0) == KOR_FAULT_PULSE_SPEED; }));
+  EXPECT_EQ(KOR_LineX(0, 0), KOR_ERR_FAILED) << "a command that would wait for ever";
 }
 
 // Card 0 away for 100 periods, more than its FIFO holds: when the tick is back it finds the FIFO empty under a plan.
