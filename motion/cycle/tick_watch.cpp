@@ -15,9 +15,9 @@ using WallClock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 // The watch leaves the cards to the tick until the tick is this late by the computer's clock, and then looks no more
-// often. A running tick is never as late, so the watch never touches a card while the tick works it.
+// often. A running tick is never as late, so the watch never touches a card while the tick works it, and a few
+// periods of the cards' own then suffice to show that the tick has stopped.
 constexpr double kPatienceMs = 250;
-// So a few periods of the card's own suffice to show that the tick has stopped.
 constexpr int32_t kStallPeriods = 2;
 constexpr int32_t kFullFifo = 64;  // a card that is gone reads more
 
@@ -47,24 +47,21 @@ std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
   return std::max(gOutputs[card][channel].stock - stock, 0);
 }
 
-enum class Finding { kNothing, kStalled, kNoAnswer };
-
-// Looks at the first card, whose interrupt drives the tick: an interrupt that has waited all this time has not been
-// delivered. And at every FIFO that the tick left with commands: one that has lost some has gone on without it.
-Finding LookAtCards() {
-  _INT_SOURCE source{};
+// Looks at the first card, whose interrupt drives the tick: one that does not answer shows it, and so does an
+// interrupt of its that has waited all this time undelivered. And at every FIFO that the tick left with commands: one
+// that has lost some has gone on without it.
+bool ShowStall() {
   const std::optional<int32_t> first = ReadElapsedPeriods(0, 0);
-  if (!first) return Finding::kNoAnswer;
+  if (!first) return true;
   int32_t most = *first;
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
     if (!IsOnThisBus(gSystem.param.cards[card])) continue;
     for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
-      if (gOutputs[card][channel].stock == 0) continue;
-      most = std::max(most, ReadElapsedPeriods(card, channel).value_or(0));
+      if (gOutputs[card][channel].stock > 0) most = std::max(most, ReadElapsedPeriods(card, channel).value_or(0));
     }
   }
-  const bool waiting = VARNO_GetIntSource(&source, 0) && source.dda != 0;
-  return most >= kStallPeriods || waiting ? Finding::kStalled : Finding::kNothing;
+  _INT_SOURCE source{};
+  return most >= kStallPeriods || (VARNO_GetIntSource(&source, 0) && source.dda != 0);
 }
 
 void RecordContacts(WallClock::time_point now) {
@@ -117,7 +114,7 @@ void WatchTick() {
     ReadElapsedPeriods(0, 0);
     return;
   }
-  const bool stalled = LookAtCards() != Finding::kNothing;
+  const bool stalled = ShowStall();
   if (stalled && gWatch.suspect) StopEverything(now);
   gWatch.suspect = stalled;
 }

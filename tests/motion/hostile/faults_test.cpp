@@ -436,6 +436,9 @@ TEST_F(HostileFaults, ACardThatStopsAnsweringReadsMovingUntilItsFifoHasRunOut) {
   double units[6]{};
   EXPECT_EQ(KOR_GetPulsePos(&pulses[0], &pulses[1], &pulses[2], &pulses[3], &pulses[4], &pulses[5], 0), KOR_ERR_FAILED);
   EXPECT_EQ(KOR_GetCurPos(&units[0], &units[1], &units[2], &units[3], &units[4], &units[5], 0), KOR_ERR_FAILED);
+  LetTheWatchLook();
+  LetTheWatchLook();
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING) << "without a tick, 60 periods are 3 s by the clock";
   Step(65);
   const Pulses ranOut = Motors();
   EXPECT_TRUE(WaitFor(IsStopped));
