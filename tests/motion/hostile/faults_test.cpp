@@ -364,6 +364,14 @@ TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackOnceTheCardAn
   EXPECT_TRUE(StepUntil(IsStopped, 500)) << "the tick has not come back";
   EXPECT_EQ(KOR_GetErrorCode(0), 0);
   EXPECT_EQ(Motors(), (Pulses{40'000, 40'000, 0, 0, 0, 0}));
+
+  // From the middle of a tick, which then fails, into the next interrupt: the wait to clear the error brings it back.
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 5, VCARD_FOREVER);
+  Step(2);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+  EXPECT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
+  ExpectRecovery();
 }
 
 TEST_F(HostileFaults, ACardThatStopsInterruptingStopsItsGroupsOnceItsFifosShowIt) {
@@ -432,6 +440,8 @@ TEST_F(HostileFaults, ACardThatStopsAnsweringReadsMovingUntilItsFifoHasRunOut) {
   Step();
   EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
   EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING) << "the FIFO still holds 60 periods";
+  int32_t detail = 0;
+  EXPECT_EQ(KOR_GetMotionStatusEx(&detail, 0), KOR_STATUS_MOVING);
   int32_t pulses[6]{};
   double units[6]{};
   EXPECT_EQ(KOR_GetPulsePos(&pulses[0], &pulses[1], &pulses[2], &pulses[3], &pulses[4], &pulses[5], 0), KOR_ERR_FAILED);
@@ -442,6 +452,7 @@ TEST_F(HostileFaults, ACardThatStopsAnsweringReadsMovingUntilItsFifoHasRunOut) {
   Step(65);
   const Pulses ranOut = Motors();
   EXPECT_TRUE(WaitFor(IsStopped));
+  EXPECT_EQ(KOR_GetMotionStatusEx(&detail, 0), KOR_STATUS_STOPPED);
   Step(10);
   EXPECT_EQ(Motors(), ranOut);
   VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
