@@ -5,6 +5,7 @@
 #include "motion/card/bus.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
+#include "motion/cycle/homing.h"
 #include "motion/cycle/supervisor.h"
 #include "motion/cycle/wait.h"
 
@@ -47,17 +48,22 @@ std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
   return std::max(gOutputs[card][channel].stock - stock, 0);
 }
 
+// The channels whose stock each tick reads back: the others' may be long out of date.
+bool IsWatched(uint16_t card, uint16_t channel) {
+  return FindGroupOfChannel(card, channel).hw != nullptr || IsHomingDriving(card, channel);
+}
+
 // Looks at the first card, whose interrupt drives the tick: one that does not answer shows it, and so does an
 // interrupt of its that has waited all this time undelivered. And at every FIFO that the tick left with commands: one
 // that has lost some has gone on without it.
 bool ShowStall() {
-  const std::optional<int32_t> first = ReadElapsedPeriods(0, 0);
-  if (!first) return true;
-  int32_t most = *first;
+  if (!ReadElapsedPeriods(0, 0)) return true;
+  int32_t most = 0;
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
     if (!IsOnThisBus(gSystem.param.cards[card])) continue;
     for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
-      if (gOutputs[card][channel].stock > 0) most = std::max(most, ReadElapsedPeriods(card, channel).value_or(0));
+      if (gOutputs[card][channel].stock == 0 || !IsWatched(card, channel)) continue;
+      most = std::max(most, ReadElapsedPeriods(card, channel).value_or(0));
     }
   }
   _INT_SOURCE source{};
