@@ -42,6 +42,28 @@ bool HasRunDryUnderPlan(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& befor
   });
 }
 
+// A FIFO that keeps its commands has a pulse generator that has stopped, as a reset of the card's modules stops it:
+// the group would read moving for ever while its motors stood. Every card has the tick's period, so a FIFO loses a
+// command in nearly every tick; in these many ticks it loses some, however the cards' clocks drift.
+constexpr uint32_t kStuckTicks = 10;
+
+// Written by the tick; guarded by the system lock. The last tick at which each FIFO was empty or lost a command.
+constinit PerChannel<uint32_t> gLastDrained{};
+
+bool IsFifoStuck(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
+  if (hw.dryRun == DryRun::kSilent) return false;
+  bool stuck = false;
+  for (const Slot* slot : hw.Driven()) {
+    uint32_t& drained = gLastDrained[hw.card][slot->channel];
+    const int32_t stock = slot->output->stock;
+    if (before[slot->number] == 0 || stock < before[slot->number] || slot->output->accessFailed) {
+      drained = GetCycleTicks();
+    }
+    stuck |= stock > 0 && GetTicksSince(drained) >= kStuckTicks;
+  }
+  return stuck;
+}
+
 void ReadFeedback() {
   const bool watchSwitches = !IsHomingRunning();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
@@ -50,9 +72,12 @@ void ReadFeedback() {
     }
     PerSlot<int32_t> before{};
     for (const Slot* slot : hw->Driven()) before[slot->number] = slot->output->stock;
-    if (const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches)) {
+    const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches);
+    const bool stuck = !IsSimulation() && IsFifoStuck(*hw, before);
+    const bool starved = stuck || (!IsSimulation() && HasRunDryUnderPlan(*hw, before));
+    if (fault) {
       RaiseGroupHwError(*hw, *fault);
-    } else if (!IsSimulation() && hw->error == kNoHardwareError && HasRunDryUnderPlan(*hw, before)) {
+    } else if (starved && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kOverPulseSpeed);
     }
   }

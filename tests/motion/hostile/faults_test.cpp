@@ -509,6 +509,28 @@ TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStandi
   ExpectNothingHeld();
 }
 
+// On the second card the tick goes on, and sends the next commands to a pulse generator that has stopped.
+TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNextCommand) {
+  Start({6, 6}, 5);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  SetRamps(5, 1);
+  KOR_SetFeedSpeed(50, 1);
+  ASSERT_TRUE(InRoutine([] {
+    EXPECT_EQ(KOR_SetTimer(40'000, 1), KOR_OK);
+    EXPECT_EQ(KOR_SetWatchDogTimer(20, 1), KOR_OK);
+    EXPECT_EQ(KOR_EnableTimer(1), KOR_OK);
+    EXPECT_EQ(KOR_EnableWatchDogTimer(1), KOR_OK);
+  }));
+  Step(10);
+  ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
+  EXPECT_EQ(KOR_GetErrorCode(1), 0);
+  ASSERT_GE(KOR_LineX(1, 1), 0);
+  EXPECT_TRUE(StepUntil([] { return KOR_GetErrorCode(1) == KOR_FAULT_PULSE_SPEED; }, 20));
+  EXPECT_TRUE(StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 20));
+  EXPECT_EQ(Motors(1), Pulses{});
+  EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
+}
+
 // A system that promises more memory than it has grants both.
 TEST_F(HostileFaults, AFailedAllocationLeavesNothingHalfMade) {
   const int group = KOR_CreateGroupEx(0, 1, 2, 3, 4, 5, 0, INT32_MAX);
