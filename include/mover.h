@@ -787,7 +787,8 @@ enum {
   KOR_FAULT_INVERSE_TRANSFORM = 0xF106,
   KOR_FAULT_CUSTOM_MOTION = 0xF107,
   KOR_FAULT_SYNC_PTP = 0xF108,
-  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed, or the card did not answer or take a command or output */
+  KOR_FAULT_PULSE_SPEED = 0xF203, /* more pulses than allowed; the card did not answer or take a command or output;
+                                     its FIFO ran dry under a plan; or the tick has stopped (docs/guide.md, errors) */
   KOR_FAULT_PULSE_ACC = 0xF204,
   KOR_FAULT_SOFT_LIMIT = 0xF301,
   KOR_FAULT_IN_POSITION = 0xF501,
@@ -796,7 +797,9 @@ enum {
 };
 
 /* A KOR_STATUS; KOR_ERR_NOT_RUNNING before the init and after the close, KOR_ERR_NO_GROUP for a group that does not
- * exist. Neither changes by itself: wait only while the status is KOR_STATUS_MOVING or KOR_STATUS_DWELL. */
+ * exist. Neither changes by itself: wait only while the status is KOR_STATUS_MOVING or KOR_STATUS_DWELL. A group whose
+ * card does not answer, or whose tick has stopped, reads stopped once the commands in the card's FIFOs have had the
+ * time to leave them. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatus(uint16_t group);
 /* Only moving, stopped or held, with the matching KOR_DETAIL; the same errors, and KOR_ERR_ARGUMENT for no detail. */
 MOVER_API int MOVER_CALL KOR_GetMotionStatusEx(int32_t* detail, uint16_t group);
@@ -833,7 +836,8 @@ MOVER_API int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t cha
 /* The position that has been handed to the card, without compensation. */
 MOVER_API int MOVER_CALL KOR_GetCurRefPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                           uint16_t group);
-/* The position that the card has output, with compensation: in units, and in pulses with the motor's sign. */
+/* The position that the card has output, with compensation: in units, and in pulses with the motor's sign.
+ * KOR_ERR_FAILED, and nothing written, while the card does not answer. */
 MOVER_API int MOVER_CALL KOR_GetCurPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                        uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetPulsePos(int32_t* x, int32_t* y, int32_t* z, int32_t* u, int32_t* v, int32_t* w,
@@ -909,8 +913,9 @@ enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
  * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
  * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
- * that move go on through their queues, and the run starts once all stand. From the request until the run is over a
- * group that is idle starts nothing. In simulation nothing happens. */
+ * that move go on through their queues, and the run starts once all stand; a group in handwheel mode never stands, so
+ * while any group is in it (or has asked for it) the request is refused with KOR_ERR_TIMEOUT. From the request until
+ * the run is over a group that is idle starts nothing. In simulation nothing happens. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
@@ -919,9 +924,10 @@ MOVER_API int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t orde
 /* 0 from the request until the run is over, however it ends; else 1. KOR_ERR_NOT_RUNNING (-1) while the system is not
  * running, before the init and after the close: so wait while it is 0, not until it is 1. */
 MOVER_API int MOVER_CALL KOR_GetGoHomeStatus(void);
-/* The first halts the run and waits for that; the second lets the axes decelerate and returns at once. No origin is
- * set, and the positions stay true. A run that has not started yet is called off. KOR_ERR_NOT_HOMING when none is asked
- * for or under way, and once it is ending. */
+/* The first halts the run and waits for that; the second lets the axes decelerate and returns at once, and an axis
+ * that the deceleration carries onto an active limit switch ahead halts there with KOR_FAULT_LIMIT_SWITCH + the axis,
+ * whatever leg it was on. No origin is set, and the positions stay true. A run that has not started yet is called off.
+ * KOR_ERR_NOT_HOMING when none is asked for or under way, and once it is ending. */
 MOVER_API int MOVER_CALL KOR_AbortGoHome(void);
 MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
 

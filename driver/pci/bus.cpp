@@ -3,6 +3,7 @@
 
 #include "driver/control.h"
 #include "driver/pci/binding.h"
+#include "driver/pci/interrupt.h"
 #include "driver/pci/spaces.h"
 
 namespace driver::bus {
@@ -11,9 +12,13 @@ const float kDdaPeriodMargin = 0.6F;
 const float kAdcSpan = 10;
 const bool kDefaultRoutinesWhileOpen = false;
 
-uint16_t ReadChipWord(Access& access, int offset) { return pci::ReadCardWord(access, pci::kChipSpace, offset); }
+uint16_t ReadChipWord(Access& access, int offset) {
+  pci::RearmIfLeftMasked(access);
+  return pci::ReadCardWord(access, pci::kChipSpace, offset);
+}
 
 void WriteChipWord(Access& access, int offset, uint16_t word) {
+  pci::RearmIfLeftMasked(access);
   pci::WriteCardWord(access, pci::kChipSpace, offset, word);
 }
 

@@ -25,18 +25,30 @@ void RearmBridgeInterrupt(Access& access) {
 
 void ClearChipRegister8(Access& access) { access.Write(reg::kPciAcknowledge, 0); }
 
-// A bridge that stays masked never interrupts again, so rearming is a step of its own and is repeated when it fails.
+// Set when the handler has left the bridge masked; cleared by the rearm that succeeds. Guarded by the card's lock.
+constinit std::array<bool, VARNO_MAX_CARDS> gLeftMasked{};
+
+// Rearming is a step of its own, repeated when it fails, and left to the next access when it keeps failing.
 void HandleCardInterrupt(const Service& service) {
   service.Step(ClearChipRegister8);
-  for (int attempt = 0; attempt < kRearmAttempts; ++attempt) {
-    if (service.Step(RearmBridgeInterrupt)) break;
-  }
+  bool rearmed = false;
+  for (int attempt = 0; attempt < kRearmAttempts && !rearmed; ++attempt) rearmed = service.Step(RearmBridgeInterrupt);
+  if (!rearmed) service.Step([](Access& access) { gLeftMasked[access.card.index] = true; });
   DispatchInterrupts(service);
 }
 
 }  // namespace
 
+void RearmIfLeftMasked(Access& access) {
+  bool& masked = gLeftMasked[access.card.index];
+  if (!masked || !access.Ok()) return;
+  const std::shared_ptr<InterruptThread>& thread = access.card.record->interruptThread;
+  if (thread && thread->IsInterruptRunning()) RearmBridgeInterrupt(access);
+  masked = !access.Ok();
+}
+
 void EnableCardInterrupt(Access& access, const Routines& routines) {
+  gLeftMasked[access.card.index] = false;
   const uint8_t masked = ReadBridgeInterruptByte(access) & ~kBusInterruptEnable;
   if (!access.Ok()) return;
 

@@ -9,6 +9,7 @@
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
 #include "motion/cycle/groups.h"
+#include "motion/cycle/tick_watch.h"
 #include "motion/kernel/manager.h"
 
 namespace motion {
@@ -26,6 +27,7 @@ template <class Body>
 auto WhenRunning(Body body) -> decltype(body() + 0) {
   const SystemGuard guard;
   if (!IsSystemRunning()) return KOR_ERR_NOT_RUNNING;
+  WatchTick();
   return body();
 }
 

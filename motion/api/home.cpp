@@ -31,8 +31,11 @@ bool TranslateOrders(HomeOrders& orders, uint16_t card) {
 }
 
 // A second request would change the run that is under way, and a reset would drop it unseen. Groups that move
-// elsewhere only put the start off until they have come to rest.
-bool IsRunRefused() { return IsHomingUnderWay() || IsSystemResetPending(); }
+// elsewhere only put the start off until they have come to rest, which a group in handwheel mode never does.
+bool IsRunRefused() {
+  const auto followsWheel = [](const _GROUP_HW_STATE* hw) { return GetMotionStatus(*hw) == KOR_STATUS_HANDWHEEL; };
+  return IsHomingUnderWay() || IsSystemResetPending() || std::ranges::any_of(ActiveGroups(), followsWheel);
+}
 
 // In a silent dry run the caller counts on the motors to stand still.
 bool CanHome(const _GROUP_HW_STATE& hw) {
@@ -88,9 +91,9 @@ int MOVER_CALL KOR_GoHome(int32_t order0, int32_t order1, int32_t order2, int32_
   });
 }
 
-// Other groups may move before and after a run.
+// Other groups may move before and after a run. Without the tick a run cannot go on, and it ends when the tick is back.
 int MOVER_CALL KOR_GetGoHomeStatus() {
-  return WhenRunning([] { return !IsHomingUnderWay(); });
+  return WhenRunning([] { return !IsHomingUnderWay() || IsTickStalled(); });
 }
 
 int MOVER_CALL KOR_AbortGoHome() {

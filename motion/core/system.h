@@ -27,6 +27,7 @@ struct System {
   _SYSTEM_PARAM param;
   std::array<bool, kCards> cardOpen{};
   uint32_t ticks = 0;
+  bool tickStalled = false;  // the cards show that the tick has stopped; cleared by the next tick
 };
 
 inline constinit System gSystem;
@@ -34,6 +35,7 @@ inline constinit System gSystem;
 inline bool IsSystemRunning() { return gSystem.lifecycle == Lifecycle::kRunning; }
 inline bool IsSystemInitialised() { return IsSystemRunning() || gSystem.lifecycle == Lifecycle::kStarting; }
 inline bool IsSimulation() { return gSystem.simulation; }
+inline bool IsTickStalled() { return gSystem.tickStalled; }
 
 inline double GetCyclePeriod() { return gSystem.param.period; }
 inline uint32_t GetCycleTicks() { return gSystem.ticks; }

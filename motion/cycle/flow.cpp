@@ -2,9 +2,11 @@
 
 #include "motion/card/setup.h"
 #include "motion/core/lock.h"
+#include "motion/core/system.h"
 #include "motion/cycle/groups.h"
 #include "motion/cycle/positions.h"
 #include "motion/cycle/supervisor.h"
+#include "motion/cycle/tick_watch.h"
 #include "motion/cycle/wait.h"
 #include "motion/kernel/executors.h"
 #include "motion/kernel/manager.h"
@@ -15,19 +17,26 @@ namespace {
 
 // Whether the motors stand, and stand where the books say: the card has sent every pulse, or has thrown away what it
 // held and the books have been taken from its counters. An error waits for no in-position check. A card that does not
-// answer cannot tell, and is stopped again in each tick until it does. Nor can a position that the forward transform
-// refuses be taken from the counters, however often they are read back: the motors stand, and the caller must define
-// one that it accepts, which it may only do at rest.
+// answer cannot tell, and is stopped again in each tick until it does; its motors stand once the commands that it last
+// held have had the periods to leave. Nor can a position that the forward transform refuses be taken from the
+// counters, however often they are read back: the motors stand, and the caller must define one that it accepts, which
+// it may only do at rest.
 bool IsSettled(const _GROUP_HW_STATE& hw) {
   const bool booksTaken = hw.resyncMask == 0 || KernelOf(hw).error == kForwardTransformFailed;
   if (!HasGroupError(hw)) return !hw.HasPendingOutput() && hw.resyncMask == 0 && AreChannelsInPosition(hw);
-  return (!hw.HasPendingOutput() && booksTaken) || HasFailedAccess(hw);
+  return (!hw.HasPendingOutput() && booksTaken) || (HasFailedAccess(hw) && HavePulsesRunOut(hw));
+}
+
+// Without the tick nothing plans, sends or stops, whatever the kernel was doing: the motors run out their FIFOs.
+int GetStalledStatus(const _GROUP_HW_STATE& hw) {
+  return HavePulsesRunOut(hw) ? KOR_STATUS_STOPPED : KOR_STATUS_MOVING;
 }
 
 }  // namespace
 
 int GetRestStatus(const _GROUP_HW_STATE& hw) {
   const CMotionGroup& kernel = KernelOf(hw);
+  if (IsTickStalled()) return GetStalledStatus(hw);
   if (IsHomingUnderWay() || !kernel.atRest) return KOR_STATUS_MOVING;
   if (kernel.state == GroupState::kIdle && kernel.queue.IsEmpty() && IsSettled(hw)) return KOR_STATUS_STOPPED;
   if (kernel.state == GroupState::kHeld && !kernel.requests.resume && IsSettled(hw)) return KOR_STATUS_HELD;
@@ -36,6 +45,7 @@ int GetRestStatus(const _GROUP_HW_STATE& hw) {
 
 int GetMotionStatus(const _GROUP_HW_STATE& hw) {
   const CMotionGroup& kernel = KernelOf(hw);
+  if (IsTickStalled()) return GetStalledStatus(hw);
   if (kernel.handwheel) return KOR_STATUS_HANDWHEEL;
   if (IsHomingUnderWay() || !kernel.atRest) return KOR_STATUS_MOVING;
   if (kernel.state == GroupState::kRunning && kernel.command.code == CMD_DELAY) return KOR_STATUS_DWELL;

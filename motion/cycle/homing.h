@@ -27,6 +27,8 @@ void FinishHoming();
 bool EndHomingStep();
 // At a full reset, and so at every init: forgets any run.
 void ResetHoming();
+// Whether the run has pulses yet to send to the channel, which is an axis of it.
+bool IsHomingDriving(uint16_t card, uint16_t channel);
 
 // From a card's encoder routine, for each channel 0..5 whose index has interrupted. `latch` is the latched count times
 // the channel's gear rate.

@@ -114,6 +114,7 @@ void CloseCardsAndCycle() {
   for (_GROUP_HW_STATE* hw : ActiveGroups()) BindGroupChannels(*hw);
   StopMotionKernel();
   gSystem.param = {};
+  gSystem.tickStalled = false;
   gSystem.lifecycle = Lifecycle::kClosed;
 }
 

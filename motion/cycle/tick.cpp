@@ -4,8 +4,10 @@
 #include "motion/core/lock.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
+#include "motion/cycle/homing.h"
 #include "motion/cycle/positions.h"
 #include "motion/cycle/supervisor.h"
+#include "motion/cycle/tick_watch.h"
 #include "motion/cycle/wait.h"
 #include "motion/kernel/manager.h"
 #include "motion/output/feedback.h"
@@ -28,13 +30,56 @@ void ReadCardInputs() {
   }
 }
 
+// A FIFO that has run dry while its group still had pulses for it has stopped the motors dead, and the next pulses
+// would start them again at full speed: ticks were missed. Commands leave one a period and a tick comes every period,
+// so a FIFO that held two or more at the last tick and holds none now shows that.
+bool HasRunDryUnderPlan(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
+  if (hw.dryRun == DryRun::kSilent) return false;
+  const bool planned = hw.HasUnsentOutput() || !KernelOf(hw).atRest;
+  return std::ranges::any_of(hw.Driven(), [&](const Slot* slot) {
+    const bool ranDry = before[slot->number] >= 2 && slot->output->stock == 0 && !slot->output->accessFailed;
+    return ranDry && (planned || IsHomingDriving(hw.card, slot->channel));
+  });
+}
+
+// A FIFO that keeps its commands has a pulse generator that has stopped, as a reset of the card's modules stops it:
+// the group would read moving for ever while its motors stood. Every card has the tick's period, so a FIFO loses a
+// command in nearly every tick; in these many ticks it loses some, however the cards' clocks drift.
+constexpr uint32_t kStuckTicks = 10;
+
+// Written by the tick; guarded by the system lock. The last tick at which each FIFO was empty or lost a command.
+constinit PerChannel<uint32_t> gLastDrained{};
+
+bool IsFifoStuck(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
+  if (hw.dryRun == DryRun::kSilent) return false;
+  bool stuck = false;
+  for (const Slot* slot : hw.Driven()) {
+    uint32_t& drained = gLastDrained[hw.card][slot->channel];
+    const int32_t stock = slot->output->stock;
+    if (before[slot->number] == 0 || stock < before[slot->number] || slot->output->accessFailed) {
+      drained = GetCycleTicks();
+    }
+    stuck |= stock > 0 && GetTicksSince(drained) >= kStuckTicks;
+  }
+  return stuck;
+}
+
 void ReadFeedback() {
   const bool watchSwitches = !IsHomingRunning();
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (gCardInputs[hw->card].emergencyStop && hw->drivenCount > 0 && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kEmergencyStop);
     }
-    if (const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches)) RaiseGroupHwError(*hw, *fault);
+    PerSlot<int32_t> before{};
+    for (const Slot* slot : hw->Driven()) before[slot->number] = slot->output->stock;
+    const OutputFault fault = ReadGroupFeedback(*hw, watchSwitches);
+    const bool stuck = !IsSimulation() && IsFifoStuck(*hw, before);
+    const bool starved = stuck || (!IsSimulation() && HasRunDryUnderPlan(*hw, before));
+    if (fault) {
+      RaiseGroupHwError(*hw, *fault);
+    } else if (starved && hw->error == kNoHardwareError) {
+      RaiseGroupHwError(*hw, kOverPulseSpeed);
+    }
   }
 }
 
@@ -81,6 +126,7 @@ void RunCycleService() {
   for (int steps = IsSimulation() ? 1 : kStepsPerCardTick; steps > 0; --steps) RunSteps(steps == 1);
   if (!IsSimulation()) StopGroupsWithFailedAccess(false);
   ServeGroupsAtRest();
+  if (!IsSimulation()) NoteTick();
 }
 
 // The routine may do anything, even close the system.

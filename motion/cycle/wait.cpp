@@ -7,6 +7,7 @@
 #include "motion/core/numeric.h"
 #include "motion/core/system.h"
 #include "motion/cycle/supervisor.h"
+#include "motion/cycle/tick_watch.h"
 
 namespace motion {
 namespace {
@@ -29,8 +30,11 @@ bool WaitOneCycle() {
   if (IsCallbackRunning()) {
     RunSupervisorStep();
   } else {
-    const SystemRelease release;
-    SleepMs(1);
+    {
+      const SystemRelease release;
+      SleepMs(1);
+    }
+    WatchTick();  // a wait for a tick that has stopped may be what brings it back
   }
   return IsSystemInitialised();
 }

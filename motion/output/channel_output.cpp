@@ -66,8 +66,10 @@ bool UpdateChannelStock(int card, int channel) {
   ChannelOutput& output = gOutputs[card][channel];
   if (IsSimulation()) {
     output.stock = std::max(output.stock - 1, 0);
-  } else if (int16_t count = 0; VARNO_DDA_GetStockCount(channel, &count, card)) {
-    if (count > kWholeFifo) return NoteAccess(card, channel, false);  // a card that is gone reads all ones
+  } else {
+    int16_t count = 0;
+    // A card that is gone reads all ones.
+    if (!VARNO_DDA_GetStockCount(channel, &count, card) || count > kWholeFifo) return NoteAccess(card, channel, false);
     output.stock = count;
     // One command leaves each period: when none has, the motor stands.
     output.volts = output.inFlight.KeepNewest(count).value_or(CommandsInFlight::Command{}).volts;

@@ -55,7 +55,7 @@ OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
   OutputFault fault;
   for (const Slot* slot : hw.Driven()) {
     Counts counts = LastCounts(*slot);
-    ReadCounters(hw, *slot, counts);
+    NoteAccess(hw.card, slot->channel, ReadCounters(hw, *slot, counts));
     if (!UpdateChannelStock(hw.card, slot->channel)) counts = LastCounts(*slot);
     if (IsDirectSpindle(hw.card, slot->channel)) OutputSpindleVoltage();
     if (IsCardChannelValid(hw.card, slot->mirror)) UpdateChannelStock(hw.card, slot->mirror);
@@ -171,7 +171,12 @@ void ForgetFailedAccess(const _GROUP_HW_STATE& hw) {
 
 std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot) {
   if (!slot.IsDriven()) return 0;
-  if (!UsesCard(hw) || kBus.readersUseCache) return slot.counters->OutputPosition();
+  if (!UsesCard(hw)) return slot.counters->OutputPosition();
+  // The tick's sample is stale once the card has failed it, and ages while the tick is stalled.
+  if (kBus.readersUseCache && !IsTickStalled()) {
+    if (slot.output->accessFailed) return {};
+    return slot.counters->OutputPosition();
+  }
   int32_t count = 0;
   if (!VARNO_DDA_GetOutputPulse(slot.channel, &count, hw.card)) return {};
   return Wrap(int64_t{count} + slot.counters->outputOffset);

@@ -178,6 +178,21 @@ TEST_F(Interrupts, ServiceGoesOnAfterFailedWaits) {
   EXPECT_EQ(VARNO_Close(kCard), 1);
 }
 
+// A PCI handler that cannot rearm the bridge leaves that to the next access, from any thread; an ISA card interrupts
+// again by itself.
+TEST_F(Interrupts, InterruptsComeBackOnceTheCardAnswersAgain) {
+  const auto servesTheCycle = testing::Contains(testing::Pair(kDda, 1 << 6));
+  Open(6, kRoutines);
+  VARNO_DDA_EnableCycleInt(kCard);
+  EXPECT_THAT(Step(), servesTheCycle);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 5);  // all that the next interrupt tries
+  Step(3);
+  int16_t empty = 0;
+  EXPECT_EQ(VARNO_DDA_CheckFIFOEmpty(0, &empty, kCard), 1);
+  EXPECT_THAT(Step(), servesTheCycle);
+  EXPECT_THAT(Step(), servesTheCycle);
+}
+
 TEST_F(Interrupts, ACardThatIsGoneCallsNoRoutineAndCanBeClosed) {
   Open(6, kRoutines);
   VCARD_SetFaults(slot_, VCARD_FAULT_GONE);

@@ -146,6 +146,17 @@ TEST_F(Homing, RefusesWhatItCannotDo) {
   EXPECT_EQ(Motors()[1], 100) << "the run starts once the other group's motor stands";
   ASSERT_EQ(WhileTicking(KOR_AbortGoHome), KOR_OK);
 
+  // A group that follows a wheel never comes to rest, so the run could never start.
+  ASSERT_EQ(KOR_SetMpgChannel(1, 0, 0), 0) << "the wheel is group 0's encoder";
+  ASSERT_EQ(KOR_EnableMpg(1), KOR_OK);
+  ASSERT_GE(KOR_MpgX(1), 0);
+  Step(3);
+  ASSERT_EQ(KOR_GetMotionStatus(1), KOR_STATUS_HANDWHEEL);
+  EXPECT_EQ(Request(), KOR_ERR_TIMEOUT) << "another group is in handwheel mode";
+  EXPECT_EQ(KOR_GetGoHomeStatus(), 1);
+  ASSERT_EQ(KOR_DisableMpg(1), KOR_OK);
+  ASSERT_TRUE(StepToStop(1));
+
   KOR_EnableDryRun();
   Step(2);
   EXPECT_EQ(Request(), KOR_ERR_TIMEOUT);
@@ -329,6 +340,32 @@ TEST_F(Homing, ALimitSwitchAheadStopsARunWithItsErrorWhereverTheSignalFails) {
     EXPECT_EQ(RefPos()[channel], MotorUnits()[channel]) << "no origin";
     ExpectStandstill();
     ASSERT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
+  }
+}
+
+// A run that is ending turns round nowhere: its deceleration halts at a switch ahead, whichever leg it was on.
+TEST_F(Homing, AnAbortExThatRunsIntoALimitSwitchHaltsThereWithItsError) {
+  Start();
+  for (const int mode : {0, 3, 9, 17}) {
+    SCOPED_TRACE(mode);
+    const Track track = Lay(Config(mode));
+    VCARD_SetHomeSensor(0, 0, 1'000'000'000, 1'000'000'001);
+    VCARD_SetIndexPulses(0, 0, 1'000'000'000, 0);
+    ASSERT_EQ(Request(), KOR_OK);
+    // Closer to the switch than a stop takes, so that the deceleration would carry the axis past it.
+    StepUntil([&] { return track.Place() >= kFrontLimit - kFast * kRampTicks / 2; });
+    ASSERT_EQ(KOR_AbortGoHomeEx(), KOR_OK);
+    StepToEnd();
+    EXPECT_THAT(track.Place(), IsIn(Halted(kFrontLimit, kFast)));
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_LIMIT_SWITCH);
+    uint16_t latched = 0;
+    EXPECT_EQ(KOR_GetLatchedLimitSwitchStatus(&latched, KOR_SIDE_POSITIVE, 0, 0), KOR_OK);
+    EXPECT_EQ(latched, 1);
+    ExpectStandstill();
+    ASSERT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
+    KOR_ClearLatchedLimitSwitchStatus(KOR_SIDE_POSITIVE, 0, 0);
+    ASSERT_GE(KOR_LineX(RefPos()[0] - track.Place() / kPulsesPerUnit, 0), 0);
+    ASSERT_TRUE(StepToStop());
   }
 }
 

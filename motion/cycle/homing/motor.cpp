@@ -28,14 +28,19 @@ ChannelOwner Motor::Owner() const {
   return owner.hw && owner.slot->channel == channel_ ? owner : ChannelOwner{};
 }
 
-void Motor::Refresh() {
+// Commands leave one a period and a step comes every period, so a FIFO that goes from two to none has missed some.
+void Motor::Refresh(bool underWay) {
   grouped_ |= FindGroupOfChannel(card_, channel_).hw != nullptr;
+  const int32_t before = Output().stock;  // an erase, by an abort of the group, has zeroed it
   UpdateChannelStock(card_, channel_);
   if (Output().stock > 0) lastBusyTick_ = GetCycleTicks();
+  if (!underWay || before < 2 || Output().stock != 0 || Output().accessFailed) return;
+  starved_ = true;
+  if (const auto [hw, slot] = Owner(); hw) RaiseGroupHwError(*hw, kOverPulseSpeed);
 }
 
 bool Motor::IsDisturbed() const {
-  if (gCardInputs[card_].emergencyStop || Output().accessFailed) return true;
+  if (gCardInputs[card_].emergencyStop || Output().accessFailed || starved_) return true;
   const ChannelOwner owner = Owner();
   if (!owner.hw) return grouped_;
   return owner.hw->error != kNoHardwareError || owner.hw->dryRun == DryRun::kSilent || MirrorOf(owner) != mirror_;

@@ -16,10 +16,12 @@ class Motor {
   int32_t Mirror() const { return mirror_; }  // or kUnused
   int Sign() const { return gAxisRows[card_][channel_].MotorSign(); }
 
-  // Once in each step, before anything else.
-  void Refresh();
-  // Whether it must stop: an emergency stop, a failed access, an error of its group, or that group is no longer the
-  // one it set out with.
+  // Once in each step, before anything else. `underWay` tells whether the axis still has pulses to send: a FIFO that
+  // ran dry meanwhile has stopped the motor dead, since ticks were missed, and the motor must not go on at speed. The
+  // tick's feedback sees that first for a channel that is in a group.
+  void Refresh(bool underWay);
+  // Whether it must stop: an emergency stop, a failed access, a FIFO that ran dry, an error of its group, or that
+  // group is no longer the one it set out with.
   bool IsDisturbed() const;
 
   bool HasRoom() const;
@@ -54,6 +56,7 @@ class Motor {
   uint16_t card_ = 0, channel_ = 0;
   int32_t mirror_ = kUnused;
   bool grouped_ = false;
+  bool starved_ = false;
   uint32_t lastBusyTick_ = 0;
   int heading_ = 1;  // of the last pulses, with the axis's sign
 };

@@ -57,9 +57,11 @@ Axis MakeAxis(uint16_t channel) {
   return axis;
 }
 
+bool IsUnderWay(const Axis& axis) { return !axis.ramp.IsStopped() || !axis.move.IsDone(); }
+
 // False when the run cannot go on.
 bool RefreshMotors() {
-  for (Axis& axis : gRun.Axes()) axis.motor.Refresh();
+  for (Axis& axis : gRun.Axes()) axis.motor.Refresh(IsUnderWay(axis));
   return std::ranges::none_of(gRun.Axes(), [](const Axis& axis) { return axis.motor.IsDisturbed(); });
 }
 
@@ -67,7 +69,7 @@ bool RefreshMotors() {
 bool StopAtLimits() {
   bool met = false;
   for (Axis& axis : gRun.Axes()) {
-    if (!IsRunningIntoLimit(axis)) continue;
+    if (!IsRunningIntoLimit(axis, gRun.ending)) continue;
     EndHomeChannel(axis);
     axis.motor.StopAtLimit();
     met = true;
@@ -126,6 +128,7 @@ void AbortHoming() {
 }
 
 void FinishHoming() {
+  gRun.ending = true;
   for (Axis& axis : gRun.Axes()) {
     FinishHomeChannel(axis);
     axis.move.CutShort();
@@ -148,6 +151,13 @@ bool EndHomingStep() {
 }
 
 void ResetHoming() { gRun = {}; }
+
+bool IsHomingDriving(uint16_t card, uint16_t channel) {
+  if (!IsRunOn(card) || !IsHomingRunning()) return false;
+  return std::ranges::any_of(gRun.Axes(), [&](const Axis& axis) {
+    return IsUnderWay(axis) && (axis.motor.Channel() == channel || axis.motor.Mirror() == channel);
+  });
+}
 
 void CountIndexLatch(uint16_t card, uint16_t channel, int32_t latch) {
   if (!IsRunOn(card)) return;

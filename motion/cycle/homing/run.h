@@ -66,14 +66,16 @@ struct Run {
   size_t axisCount = 0;
   int32_t order = kUnused;  // of the group that travels
 
+  bool ending = false;                      // after FinishHoming: no leg may run onto a limit switch any more
   double settleWait = 0, settleBudget = 0;  // ms; the budget is what is left of it
   uint32_t waitStart = 0;                   // tick
 
   std::span<Axis> Axes() { return {axisStore.data(), axisCount}; }
 };
 
-// Whether the axis drives on against the limit switch ahead, which only a leg that seeks a switch may do.
-bool IsRunningIntoLimit(const Axis& axis);
+// Whether the axis drives on against the limit switch ahead, which only a leg that seeks a switch or turns round at it
+// may do, and none once the run is `ending`.
+bool IsRunningIntoLimit(const Axis& axis, bool ending);
 
 // Each does one step and returns whether its part of the run is over.
 bool StepTravel(Run& run);

@@ -109,8 +109,9 @@ void EndHomeChannel(Axis& axis) {
   axis.motor.Flush();
 }
 
-bool IsRunningIntoLimit(const Axis& axis) {
+bool IsRunningIntoLimit(const Axis& axis, bool ending) {
   if (!axis.motor.IsHeadingIntoLimit()) return false;
+  if (ending) return true;
   const std::span<const Leg> legs = axis.progress.legs;
   return legs.empty() || (legs.front().phase != Phase::kToLimit && !HasMissedSensor(axis));
 }

@@ -1,5 +1,7 @@
 // Cards, a kernel driver, a tick and memory that fail. Either the work is done exactly or there is an error code, and
 // the library still knows where the motors are.
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "tests/motion/hostile/rig.h"
@@ -61,6 +63,34 @@ class HostileFaults : public Rig {
   }
 
   static bool IsStopped() { return KOR_GetMotionStatus(0) == KOR_STATUS_STOPPED; }
+
+  // Waits longer than the library does for a tick that is late, and calls an export, which then looks at the cards.
+  // It takes two such looks to find the tick stalled.
+  static void LetTheWatchLook() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    KOR_GetErrorCode(0);
+  }
+
+  // Waits by the computer's clock, with the card's clock standing.
+  static bool WaitFor(const std::function<bool()>& condition) {
+    for (int ms = 0; ms < 10'000; ++ms, std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+      if (condition()) return true;
+    }
+    ADD_FAILURE() << "still waiting after 10 s";
+    return false;
+  }
+
+  // Steps the card, a period at a time, and tells whether a motor that had come to a stand moved again.
+  static bool RestartsWithin(int periods, int card = 0) {
+    bool stood = false;
+    for (Pulses before = Motors(card); periods > 0; --periods, before = Motors(card)) {
+      Step();
+      const bool moved = Motors(card) != before;
+      if (stood && moved) return true;
+      stood |= !moved;
+    }
+    return false;
+  }
 
   // Once its error is cleared the gantry is square, and an absolute move ends where the library said it would.
   static void ExpectRecovery(int card = 0) {
@@ -217,8 +247,12 @@ TEST_F(HostileFaults, ACardThatVanishesPutsItsGroupsInErrorUntilItIsBack) {
     VCARD_SetFaults(1, VCARD_FAULT_GONE);
     Step(2);
     EXPECT_NE(KOR_GetErrorCode(0), 0);
-    EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
     EXPECT_EQ(KOR_LineX(1, 0), KOR_ERR_FAILED);
+    // The card's motors run out what their FIFOs held, and the group reads stopped once they must have.
+    StepUntil(IsStopped, 70);
+    const Pulses stopped = Motors(1);
+    Step(2);
+    EXPECT_EQ(Motors(1), stopped) << "stopped while the motors still ran";
     VCARD_SetFaults(1, 0);
     Step();
     const Pulses back = Motors(1);
@@ -295,11 +329,12 @@ TEST_F(HostileFaults, WithoutTheTickCallsTimeOutAndTheSystemCloses) {
   }
 }
 
-// However late the ticks are, the motor gets the same commands: it only waits in between.
+// However late the ticks are, as long as the FIFO holds out the motor gets the same commands, and never waits.
 TEST_F(HostileFaults, LateTicksLoseNoPulse) {
   StartGantry({6}, 5);
   KOR_LineX(100, 0);
-  for (const int missed : {1, 2, 30, 100, 1}) {
+  // The FIFO gains a command in each tick: 20 after the first 20, 57 after 60, 47 before the silence of 40.
+  for (const int missed : {1, 2, 30, 40, 1}) {
     Step(20);
     VCARD_SetFaults(0, VCARD_FAULT_SILENT);
     Step(missed);
@@ -314,6 +349,186 @@ TEST_F(HostileFaults, LateTicksLoseNoPulse) {
   EXPECT_EQ(KOR_GetErrorCode(0), 0);
   EXPECT_EQ(Motors(), (Pulses{100'000, 100'000, 0, 0, 0, 0}));
   EXPECT_EQ(VCARD_GetRefusedCommands(0, 0), 0);
+}
+
+// A line of 40 units at the feed of 50 on card 0, which drives the tick: the FIFO holds 60 periods.
+TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackOnceTheCardAnswers) {
+  StartGantry({6}, 5);
+  KOR_LineX(40, 0);
+  Step(30);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 5);  // the first of the next interrupt's
+  Step();
+  Step(3);
+  LetTheWatchLook();
+  EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the FIFO has ridden out a few periods";
+  EXPECT_TRUE(StepUntil(IsStopped, 500)) << "the tick has not come back";
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(Motors(), (Pulses{40'000, 40'000, 0, 0, 0, 0}));
+
+  // From the middle of a tick, which then fails, into the next interrupt: the wait to clear the error brings it back.
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 5, VCARD_FOREVER);
+  Step(2);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+  EXPECT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
+  ExpectRecovery();
+}
+
+TEST_F(HostileFaults, ACardThatStopsInterruptingStopsItsGroupsOnceItsFifosShowIt) {
+  StartGantry({6}, 5);
+  KOR_LineX(40, 0);
+  Step(60);
+  LetTheWatchLook();
+  EXPECT_EQ(KOR_GetErrorCode(0), 0) << "a card whose clock stands is no card that is silent";
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING);
+
+  VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+  Step(30);
+  LetTheWatchLook();
+  EXPECT_TRUE(WaitFor([] { return KOR_GetErrorCode(0) == KOR_FAULT_PULSE_SPEED; }));
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
+  EXPECT_FALSE(RestartsWithin(40));
+  const Pulses stopped = Motors();
+  EXPECT_LT(stopped[0], 40'000);
+  VCARD_SetFaults(0, 0);
+  Step(3);
+  EXPECT_EQ(Motors(), stopped);
+  ExpectRecovery();
+
+  // With nothing in the FIFOs, the interrupt that waits undelivered shows it.
+  VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+  Step(3);
+  LetTheWatchLook();
+  EXPECT_TRUE(WaitFor([] { return KOR_GetErrorCode(0) == KOR_FAULT_PULSE_SPEED; }));
+  EXPECT_EQ(KOR_LineX(0, 0), KOR_ERR_FAILED) << "a command that would wait for ever";
+}
+
+// Card 0 away for 100 periods, more than its FIFO holds: when the tick is back it finds the FIFO empty under a plan.
+TEST_F(HostileFaults, AMotorThatRanDryIsNotStartedAgainAtFullSpeed) {
+  StartGantry({6}, 5);
+  struct Cause {
+    const char* what;
+    void (*set)(bool on);
+    bool leavesBridgeMasked;  // on PCI, until the library looks at the card
+  };
+  const Cause causes[] = {
+      {"gone", [](bool on) { VCARD_SetFaults(0, on ? VCARD_FAULT_GONE : 0); }, false},
+      {"no transfer", [](bool on) { VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, on ? VCARD_FOREVER : 0); }, true},
+  };
+  for (const Cause& cause : causes) {
+    SCOPED_TRACE(cause.what);
+    const int32_t from = Motors()[0];
+    KOR_LineX(RefPos()[0] + 40, 0);
+    Step(60);
+    cause.set(true);
+    Step(100);
+    cause.set(false);
+    if (cause.leavesBridgeMasked) LetTheWatchLook();
+    EXPECT_FALSE(RestartsWithin(100));
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    EXPECT_LT(Motors()[0] - from, 40'000);
+    ExpectRecovery();
+  }
+}
+
+TEST_F(HostileFaults, ACardThatStopsAnsweringReadsMovingUntilItsFifoHasRunOut) {
+  StartGantry({6}, kLongPeriod);
+  KOR_SetFeedSpeed(5, 0);  // 250 pulses a period
+  KOR_LineX(40, 0);
+  Step(70);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 5, VCARD_FOREVER);
+  Step();
+  EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING) << "the FIFO still holds 60 periods";
+  int32_t detail = 0;
+  EXPECT_EQ(KOR_GetMotionStatusEx(&detail, 0), KOR_STATUS_MOVING);
+  int32_t pulses[6]{};
+  double units[6]{};
+  EXPECT_EQ(KOR_GetPulsePos(&pulses[0], &pulses[1], &pulses[2], &pulses[3], &pulses[4], &pulses[5], 0), KOR_ERR_FAILED);
+  EXPECT_EQ(KOR_GetCurPos(&units[0], &units[1], &units[2], &units[3], &units[4], &units[5], 0), KOR_ERR_FAILED);
+  LetTheWatchLook();
+  LetTheWatchLook();
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING) << "without a tick, 60 periods are 3 s by the clock";
+  Step(65);
+  const Pulses ranOut = Motors();
+  EXPECT_TRUE(WaitFor(IsStopped));
+  EXPECT_EQ(KOR_GetMotionStatusEx(&detail, 0), KOR_STATUS_STOPPED);
+  Step(10);
+  EXPECT_EQ(Motors(), ranOut);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+  LetTheWatchLook();
+  ExpectRecovery();
+}
+
+TEST_F(HostileFaults, AHomingRunWhoseCardWasAwayOrSilentEndsInErrorWithoutMovingOn) {
+  StartGantry({6}, 5);
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    PrepareHoming(Motors()[0]);
+    ASSERT_EQ(Home(), KOR_OK);
+    Step(20);
+    if (silent) {
+      VCARD_SetFaults(0, VCARD_FAULT_SILENT);
+      Step(30);
+      LetTheWatchLook();
+      EXPECT_TRUE(WaitFor([] { return KOR_GetGoHomeStatus() == 1; })) << "over, though the tick is not back";
+    } else {
+      VCARD_SetFaults(0, VCARD_FAULT_GONE);
+      Step(100);
+    }
+    VCARD_SetFaults(0, 0);
+    EXPECT_FALSE(RestartsWithin(100));
+    EXPECT_EQ(KOR_GetGoHomeStatus(), 1);
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    ExpectRecovery();
+  }
+}
+
+// The watchdog resets every module of the card, the pulse generator and its interrupt too.
+TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStanding) {
+  StartGantry({6}, 5);
+  KOR_LineX(40, 0);
+  Step(60);
+  ASSERT_TRUE(InRoutine([] {
+    EXPECT_EQ(KOR_SetTimer(40'000, 0), KOR_OK);  // 1 ms
+    EXPECT_EQ(KOR_SetWatchDogTimer(20, 0), KOR_OK);
+    EXPECT_EQ(KOR_EnableTimer(0), KOR_OK);
+    EXPECT_EQ(KOR_EnableWatchDogTimer(0), KOR_OK);
+  }));
+  Step(10);
+  ASSERT_EQ(VCARD_GetWatchdogResets(0), 1);
+  LetTheWatchLook();
+  EXPECT_TRUE(WaitFor([] { return KOR_GetErrorCode(0) == KOR_FAULT_PULSE_SPEED; }));
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
+  const Pulses stopped = Motors();
+  Step(100);
+  EXPECT_EQ(Motors(), stopped);
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
+  EXPECT_EQ(KOR_LineX(0, 0), KOR_ERR_FAILED);
+  EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  ExpectNothingHeld();
+}
+
+// On the second card the tick goes on, and sends the next commands to a pulse generator that has stopped.
+TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNextCommand) {
+  Start({6, 6}, 5);
+  ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+  SetRamps(5, 1);
+  KOR_SetFeedSpeed(50, 1);
+  ASSERT_TRUE(InRoutine([] {
+    EXPECT_EQ(KOR_SetTimer(40'000, 1), KOR_OK);
+    EXPECT_EQ(KOR_SetWatchDogTimer(20, 1), KOR_OK);
+    EXPECT_EQ(KOR_EnableTimer(1), KOR_OK);
+    EXPECT_EQ(KOR_EnableWatchDogTimer(1), KOR_OK);
+  }));
+  Step(10);
+  ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
+  EXPECT_EQ(KOR_GetErrorCode(1), 0);
+  ASSERT_GE(KOR_LineX(1, 1), 0);
+  EXPECT_TRUE(StepUntil([] { return KOR_GetErrorCode(1) == KOR_FAULT_PULSE_SPEED; }, 20));
+  EXPECT_TRUE(StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 20));
+  EXPECT_EQ(Motors(1), Pulses{});
+  EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
 }
 
 // A system that promises more memory than it has grants both.
