@@ -1023,8 +1023,11 @@ MOVER_API int MOVER_CALL KOR_DisableTimer(uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableTimerTrigger(uint16_t card);
 MOVER_API int MOVER_CALL KOR_DisableTimerTrigger(uint16_t card);
 /* The watchdog resets the card unless it is refreshed within `periods` of the timer. Its reset signal lasts for up to
- * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off. A later switch of the timer or the
- * watchdog drives no output but those that were on before the reset, and those it drives again. */
+ * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off and stops its pulse generator, and the
+ * chip does not say so. Once a group of the card moves, the library finds that its FIFO no longer drains as it
+ * should, puts the card's groups in error and resets the card's local I/O, so that no later switch of the timer, the
+ * watchdog or an output energises a drive; until then, as on a card whose groups all stand, a later switch drives the
+ * outputs that were on before the trip again. */
 MOVER_API int MOVER_CALL KOR_SetWatchDogTimer(uint16_t periods, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetWatchDogResetPeriod(uint32_t cycles, uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableWatchDogTimer(uint16_t card);

@@ -80,6 +80,10 @@ bool ApplyAxisParams() {
   return done;
 }
 
+void SwitchCardDrivesOff(uint16_t card) {
+  if (!IsSimulation() && IsCardOpen(card) && IsOnThisBus(gSystem.param.cards[card])) VARNO_ResetModule(RESET_LIO, card);
+}
+
 void ShutDownCard(uint16_t card) {
   VARNO_DDA_DisableCycleInt(card);
   VARNO_DDA_StopEngine(card);

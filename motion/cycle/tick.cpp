@@ -1,6 +1,9 @@
 #include "motion/cycle/tick.h"
 
+#include <array>
+
 #include "motion/card/bus.h"
+#include "motion/card/setup.h"
 #include "motion/core/lock.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
@@ -64,8 +67,13 @@ bool IsFifoStuck(const _GROUP_HW_STATE& hw, const PerSlot<int32_t>& before) {
   return stuck;
 }
 
+// A card whose FIFO has stopped draining or has run dry under a plan may have had its modules reset by its watchdog,
+// which switches its drives off and says nothing: the library switches them off too, so that the copies of the
+// outputs match the card again and a later switch energises nothing. A card whose motors halted dead is no card to
+// leave its drives on for anyway.
 void ReadFeedback() {
   const bool watchSwitches = !IsHomingRunning();
+  std::array<bool, kCards> faulty{};
   for (_GROUP_HW_STATE* hw : ActiveGroups()) {
     if (gCardInputs[hw->card].emergencyStop && hw->drivenCount > 0 && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kEmergencyStop);
@@ -79,7 +87,11 @@ void ReadFeedback() {
       RaiseGroupHwError(*hw, *fault);
     } else if (starved && hw->error == kNoHardwareError) {
       RaiseGroupHwError(*hw, kOverPulseSpeed);
+      faulty[hw->card] = true;
     }
+  }
+  for (uint16_t card = 0; card < kCards; ++card) {
+    if (faulty[card]) SwitchCardDrivesOff(card);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "motion/card/bus.h"
+#include "motion/card/setup.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
 #include "motion/cycle/homing.h"
@@ -79,10 +80,12 @@ void RecordContacts(WallClock::time_point now) {
   }
 }
 
-// Homing's channels need not be in a group, so every FIFO is erased. The tick, once back, ends the run first.
+// Homing's channels need not be in a group, so every FIFO is erased. The tick, once back, ends the run first. Without
+// a tick no card is watched, and card 0's own watchdog may be what stopped it, so every card's drives go off.
 void StopEverything(WallClock::time_point now) {
   for (_GROUP_HW_STATE* hw : ActiveGroups()) RaiseGroupHwError(*hw, kOverPulseSpeed);
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    SwitchCardDrivesOff(static_cast<uint16_t>(card));
     for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
       if (gOutputs[card][channel].stock > 0) EraseChannelStock(card, channel);
     }

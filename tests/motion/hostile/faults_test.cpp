@@ -485,8 +485,13 @@ TEST_F(HostileFaults, AHomingRunWhoseCardWasAwayOrSilentEndsInErrorWithoutMoving
 }
 
 // The watchdog resets every module of the card, the pulse generator and its interrupt too.
+// A trip switches every drive off and the chip says nothing of it: the library, once it finds the fault, switches them
+// off too, so that no later switch of the watchdog, the timer or an output group energises them again.
+constexpr uint32_t kDriveLines = 0xFF0000;  // servos, position ready and pulse/DAC, active low
+
 TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStanding) {
   StartGantry({6}, 5);
+  ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 0), KOR_OK); }));
   KOR_LineX(40, 0);
   Step(60);
   ASSERT_TRUE(InRoutine([] {
@@ -505,6 +510,9 @@ TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStandi
   EXPECT_EQ(Motors(), stopped);
   EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_STOPPED);
   EXPECT_EQ(KOR_LineX(0, 0), KOR_ERR_FAILED);
+  EXPECT_EQ(VCARD_GetLocalOutputs(0) & kDriveLines, kDriveLines);
+  KOR_DisableWatchDogTimer(0);  // on ISA it waits for the tick in vain
+  EXPECT_EQ(VCARD_GetLocalOutputs(0) & kDriveLines, kDriveLines) << "a switch after the trip energises nothing";
   EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
   ExpectNothingHeld();
 }
@@ -521,6 +529,7 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
     EXPECT_EQ(KOR_EnableTimer(1), KOR_OK);
     EXPECT_EQ(KOR_EnableWatchDogTimer(1), KOR_OK);
   }));
+  ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 1), KOR_OK); }));
   Step(10);
   ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
   EXPECT_EQ(KOR_GetErrorCode(1), 0);
@@ -529,6 +538,10 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
   EXPECT_TRUE(StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 20));
   EXPECT_EQ(Motors(1), Pulses{});
   EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
+  ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_DisableWatchDogTimer(1), KOR_OK); }));
+  EXPECT_EQ(VCARD_GetLocalOutputs(1) & kDriveLines, kDriveLines) << "a switch after the trip energises nothing";
+  ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 1), KOR_OK); }));
+  EXPECT_EQ(VCARD_GetLocalOutputs(1) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
 }
 
 // A system that promises more memory than it has grants both.
