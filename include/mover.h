@@ -470,8 +470,8 @@ MOVER_API int MOVER_CALL KOR_GetUnit(void);
 /* With a non-zero value, an override does not change a command once it runs. */
 MOVER_API int MOVER_CALL KOR_FixSpeed(int32_t on, uint16_t group);
 /* While on, a new line, arc or synchronised point-to-point move replaces the motion command before it: it takes its
- * place in the queue, or cuts it short if it runs, braking from the speed it has in its deceleration time. Both
- * return 1. */
+ * place in the queue, or cuts it short if it runs, braking from the speed it has in its deceleration time. A held
+ * command ends where it was held, and the new one starts there from rest once the group continues. Both return 1. */
 MOVER_API int MOVER_CALL KOR_EnableBlendInstant(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlendInstant(uint16_t group);
 
