@@ -190,7 +190,8 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
   segment.topSpeed = TopPathSpeed(group, segment);
   const double asked = segment.kind->feed(group, segment), feed = std::min(asked, segment.topSpeed);
-  if (feed < asked) startSpeed = std::min(startSpeed * (feed / asked), segment.topSpeed);
+  if (feed < asked) startSpeed *= feed / asked;
+  startSpeed = std::min(startSpeed, segment.topSpeed);
   const double rampTime = PlannedRamps(group, segment.command, accTicks).acceleration;
   startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, rampTime);
   PlanMotion(group, segment.motion, segment.command, startSpeed, feed, accTicks);

@@ -184,6 +184,14 @@ TEST_F(Line, APathSlowsSoThatItsFastestAxisRunsAtItsTopSpeedWithRampsAsGentle) {
     // An S ramp of 300 ms to that speed, and the rounding of the pulses.
     EXPECT_LE(trace.Kick(), 1.5 * c.fastest / 0.3 * (kPeriod / 1000) * kPeriod + 2);
   }
+
+  // u goes 1.5 times as far as the path: the feed stays, and the initial speed is held where u reaches its top speed.
+  StandAt();
+  KOR_SetInitSpeed(80, 0);
+  KOR_Line(40, 0, 0, 60, 0, 0, 0, KOR_AXIS_ALL);
+  const Trace trace = RunToStop();
+  EXPECT_THAT(trace, EndsAt({40, 0, 0, 60}));
+  EXPECT_NEAR(FastestAxis(trace), kTopSpeed, kSpeedNoise);
 }
 
 TEST_F(Line, MorePulsesThanACommandHoldsRaiseAnError) {
