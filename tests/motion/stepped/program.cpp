@@ -123,10 +123,8 @@ void Program::LeadBack(uint32_t index) {
   }
 }
 
-void Program::Settle() {
-  shortestAcc_ = longestAcc_ = accTime_;
-  reaches_.clear();
-}
+// A command that has been taken may still wait for the axes to be in position: its reach stays.
+void Program::Settle() { shortestAcc_ = longestAcc_ = accTime_; }
 
 int Program::QueueAnchor() {
   Point target;

@@ -94,7 +94,7 @@ class Trial {
   // the FIFO held then: the motors get the output of that tick so many ticks later.
   struct Moving {
     Reach reach;
-    int lastTick, lag;
+    int firstTick, lastTick, lag;
   };
   // The ticks in which the motors run a blend: a command that became the current one while the group moved blends out
   // of the one before, for at most 5/4 of that one's deceleration.
@@ -241,7 +241,7 @@ void Trial::NoteMoving() {
          running_ != kWheelIndex && index != info.index && gap < kMostQueued;
          index = (index + 1) % Program::kIndexes, ++gap) {
       if (const Reach* skipped = program_.ReachOf(index)) {
-        moving_[index] = {*skipped, ticks_, lag};
+        moving_[index] = {*skipped, ticks_, ticks_, lag};
         decTime = std::max(decTime, skipped->decTime);
         between = true;
         curved |= skipped->curved;
@@ -251,13 +251,14 @@ void Trial::NoteMoving() {
       blends_.push_back({ticks_ + stock - 1, ticks_ + lag + static_cast<int>(Ticks(1.25 * decTime)), curved});
   }
   if (reach) {
-    moving_[info.index] = {*reach, ticks_, lag};
+    const auto known = moving_.find(info.index);
+    moving_[info.index] = {*reach, known != moving_.end() ? known->second.firstTick : ticks_, ticks_, lag};
     running_ = info.index;
   }
   lastFeed_ = KOR_GetCurFeedSpeed(0);
   // Released, the wheel still moves the group until it has come to rest over the smoothing.
   wheelMoves_ = wheelTicksLeft_ > 0 || (wheelMoves_ && !Stands());
-  if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, lag};
+  if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, ticks_, lag};
   std::erase_if(blends_, [&](const Blending& blend) { return blend.to < ticks_; });
   const double spread = mayBeSmoothed_ ? Ticks(program_.LongestAcceleration()) : 0;
   std::erase_if(moving_, [&](const auto& entry) {
@@ -309,7 +310,9 @@ void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
     fastest = std::max(fastest, speed);
     shortest = std::min(shortest, ramp);
     steepest = std::max(steepest, reach.steepness);
-    if (fromRest) start = std::max(start, reach.InitialSpeed(axis, topSpeeds_[axis]));
+    // From rest, or as its first output reaches the motors: a command that follows a dead stop starts at once.
+    const bool starts = ticks_ >= moving.firstTick - 1 && ticks_ <= moving.firstTick + moving.lag + 2;
+    if (fromRest || starts) start = std::max(start, reach.InitialSpeed(axis, topSpeeds_[axis]));
   }
   if (const int blend = Blend(); blend > 0) {
     const double steepness = steepest * (blend == 2 ? kCurveBlendSteepness : kStraightBlendSteepness);
