@@ -449,7 +449,11 @@ MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, doub
                                            uint16_t group);
 /* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
  * and the one that the group was created with: the speed that the group will run at, so HUGE_VAL asks for the most
- * allowed. So do the other speed setters. 0 and NaN are refused. */
+ * allowed. So do the other speed setters. 0 and NaN are refused.
+ * A line, arc or helix on which that speed, with the override and the speed ratio, would drive an axis beyond its top
+ * speed runs slower, so that its fastest axis runs at its top speed; its initial speed slows in proportion, and its
+ * ramps keep their times, so they grow gentler with it. A path on which every axis keeps within its top speed runs at
+ * the speed set. Custom paths are the caller's to keep within the top speeds. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
 /* The speed at which a path starts from rest, >= 0 (NaN is refused). Returns the speed stored. */
@@ -472,8 +476,8 @@ MOVER_API int MOVER_CALL KOR_GetUnit(void);
 /* With a non-zero value, an override does not change a command once it runs. */
 MOVER_API int MOVER_CALL KOR_FixSpeed(int32_t on, uint16_t group);
 /* While on, a new line, arc or synchronised point-to-point move replaces the motion command before it: it takes its
- * place in the queue, or cuts it short if it runs, braking from the speed it has in its deceleration time. Both
- * return 1. */
+ * place in the queue, or cuts it short if it runs, braking from the speed it has in its deceleration time. A held
+ * command ends where it was held, and the new one starts there from rest once the group continues. Both return 1. */
 MOVER_API int MOVER_CALL KOR_EnableBlendInstant(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlendInstant(uint16_t group);
 
@@ -497,7 +501,7 @@ MOVER_API int MOVER_CALL KOR_SyncPtP(double x, double y, double z, double u, dou
 MOVER_API int MOVER_CALL KOR_PtP_V6(double x, double y, double z, double u, double v, double w, uint16_t group,
                                     uint32_t mask);
 /* A straight line. The feed is measured in x, y, z, or, when those stay within 1e-7, on the longest of u, v, w if that
- * goes further. */
+ * goes further; either way no axis runs beyond its top speed (KOR_SetFeedSpeed). */
 MOVER_API int MOVER_CALL KOR_Line(double x, double y, double z, double u, double v, double w, uint16_t group,
                                   uint32_t mask);
 MOVER_API int MOVER_CALL KOR_LineX(double target, uint16_t group);

@@ -44,7 +44,8 @@ constexpr PathKind CircularPath(decltype(PathKind::build) build, KernelError fai
           .failure = failure,
           .build = build,
           .feed = ScaledFeed,
-          .pointAt = CircularPointAt};
+          .pointAt = CircularPointAt,
+          .leverage = CircularLeverage};
 }
 
 }  // namespace

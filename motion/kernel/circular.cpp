@@ -45,6 +45,18 @@ bool ApplyUserTransformsToArc(CMotionGroup& group, _SEGMENT_RECORD& segment) {
   return true;
 }
 
+// The most of |a sin t + b cos t + c| for t from 0 to `angle`: at the ends, or where the sinusoid turns.
+double MostOfSinusoid(double a, double b, double c, double angle) {
+  const double amplitude = std::hypot(a, b);
+  if (angle >= kTurn) return amplitude + std::abs(c);
+  const auto at = [&](double t) { return std::abs(a * std::sin(t) + b * std::cos(t) + c); };
+  double most = std::max(at(0), at(angle));
+  for (double t = std::atan2(a, b); t <= angle; t += kTurn / 2) {
+    if (t >= 0) most = std::max(most, at(t));
+  }
+  return most;
+}
+
 }  // namespace
 
 std::optional<Circle> CircleFromThreePoints(Vector3 first, Vector3 second, Vector3 third) {
@@ -100,6 +112,20 @@ Geometry BuildCircularGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment, do
     segment.direction[slot] = (command.target[slot] - segment.start.program[slot]) / arc.angle;
   }
   return AllFinite(segment.direction.data(), kSlots) ? Geometry::kBuilt : Geometry::kInvalid;
+}
+
+// A unit along the circle turns it by 1 / radius. On it, the point moves by the radius on the circle, by the rise
+// along the normal, and by the growth towards the centre; u, v and w by their rates. A growing radius is taken at its
+// smallest, which bounds the share from above.
+double CircularLeverage(const _SEGMENT_RECORD& segment, int slot) {
+  const ArcGeometry& arc = segment.arc;
+  const double radius = std::max(std::min(arc.radius, arc.radius + arc.growth * arc.angle / kTurn), kNegligible);
+  if (slot >= kSpaceSlots) return std::abs(segment.direction[slot]) / radius;
+  const auto part = [slot](Vector3 v) { return slot == 0 ? v.x : slot == 1 ? v.y : v.z; };
+  const double rise = part(arc.normal) * arc.pitch / (kTurn * radius);
+  if (arc.growth == 0) return MostOfSinusoid(part(arc.toCentre), part(arc.tangent), rise, arc.angle);
+  const double spread = std::hypot(1.0, arc.growth / (kTurn * radius));
+  return spread * std::hypot(part(arc.toCentre), part(arc.tangent)) + std::abs(rise);
 }
 
 bool CircularPointAt(CMotionGroup&, const _SEGMENT_RECORD& segment, double distance, Coordinates& offsets) {

@@ -26,4 +26,7 @@ Geometry BuildCircularGeometry(CMotionGroup& group, _SEGMENT_RECORD& segment, do
 // The distance is measured along the circle, without the rise.
 bool CircularPointAt(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& offsets);
 
+// The steepest that an axis's share of the path gets anywhere on the arc.
+double CircularLeverage(const _SEGMENT_RECORD& segment, int slot);
+
 }  // namespace motion

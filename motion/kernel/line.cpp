@@ -40,6 +40,7 @@ const PathKind kLinePath = {.space = Space::kProgram,
                             .failure = kGeometryFailed,
                             .build = BuildLineGeometry,
                             .feed = LineFeed,
-                            .pointAt = LinePointAt};
+                            .pointAt = LinePointAt,
+                            .leverage = StraightLeverage};
 
 }  // namespace motion

@@ -11,6 +11,17 @@ namespace {
 
 bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
 
+// An axis that moves `leverage` units for a unit along the path reaches its top speed at top / leverage.
+double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
+  double top = INFINITY;
+  if (!segment.kind->leverage) return top;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const double leverage = segment.kind->leverage(segment, slot);
+    if (leverage > 0) top = std::min(top, group.speedLimits[slot] / leverage);
+  }
+  return top;
+}
+
 TickResult Fail(CMotionGroup& group) {
   if (group.error == kNoKernelError) group.error = group.segment.kind->failure;
   return NOTHING_DONE;
@@ -153,6 +164,10 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start) {
   command.flags |= CMDF_ABSOLUTE;
 }
 
+double PathFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
+  return std::min(segment.kind->feed(group, segment), segment.topSpeed);
+}
+
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
   return std::min(group.speedRatio * (group.overrideRate * segment.command.speed), group.feedLimit);
 }
@@ -173,9 +188,13 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
 }
 
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
+  segment.topSpeed = TopPathSpeed(group, segment);
+  const double asked = segment.kind->feed(group, segment), feed = std::min(asked, segment.topSpeed);
+  if (feed < asked) startSpeed *= feed / asked;
+  startSpeed = std::min(startSpeed, segment.topSpeed);
   const double rampTime = PlannedRamps(group, segment.command, accTicks).acceleration;
   startSpeed = LimitStartSpeed(segment.motion.Remaining(), startSpeed, rampTime);
-  PlanMotion(group, segment.motion, segment.command, startSpeed, segment.kind->feed(group, segment), accTicks);
+  PlanMotion(group, segment.motion, segment.command, startSpeed, feed, accTicks);
 }
 
 bool PrepareSmoothing(CMotionGroup& group, int32_t accTicks) {

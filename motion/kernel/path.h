@@ -17,6 +17,9 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 // The command's feed with the override and the speed ratio, within the group's limit.
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
+// The segment's own feed, slowed where it would drive an axis beyond that axis's top speed.
+double PathFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
+
 // The ramp times of a plan, in ms; none when the ramps come after interpolation.
 Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, int32_t accTicks);
 
@@ -24,7 +27,9 @@ Ramps PlannedRamps(const CMotionGroup& group, const _COMMAND_RECORD& command, in
 // none, but still waits out the deceleration time at its end.
 void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_RECORD& command, double startSpeed,
                 double feed, int32_t accTicks);
-// The same at the segment's own feed, and from a lower speed if the rest is short.
+// The same at the segment's own feed, and from a lower speed if the rest is short. Where the path's top speed slows
+// the feed, the start speed slows in proportion, and it never exceeds the path's top speed: the ramps keep their
+// times, so they grow gentler with the speeds.
 void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks);
 
 // Sets the smoothing length for a motion that starts from rest. False while it cannot change yet, because pulses of

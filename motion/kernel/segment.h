@@ -1,6 +1,7 @@
 // A segment is a motion command in execution: a path in space, and the phase machine that travels along it.
 #pragma once
 
+#include <cmath>
 #include <span>
 
 #include "motion/core/command.h"
@@ -66,6 +67,9 @@ struct PathKind {
   double (*feed)(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
   // The offsets from the start after a distance along the path.
   bool (*pointAt)(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& offsets);
+  // The most that a slot moves, anywhere on the built path, for a unit of distance along it. Null where the path is
+  // the caller's, whose shape the kernel does not know.
+  double (*leverage)(const _SEGMENT_RECORD& segment, int slot);
 };
 
 // An arc, a helix or a spiral, relative to its start point.
@@ -95,7 +99,8 @@ struct _SEGMENT_RECORD {
   Coordinates direction{};
   int leadingAxis = kNoLeadingAxis;  // the slot along which the speed is measured, if not in space
   ArcGeometry arc{};
-  double customTotal = 0;  // the whole range of a custom path's parameter, even when the segment has been cut short
+  double customTotal = 0;      // the whole range of a custom path's parameter, even when the segment has been cut short
+  double topSpeed = INFINITY;  // along the path, at which its fastest axis reaches that axis's top speed; units/s
 
   bool resumed = false;  // it has been planned before, and held
   Coordinates heldAt{};  // in program coordinates

@@ -38,7 +38,7 @@ bool ChangeFactor(CMotionGroup& group, double& factor, double value, bool reache
   if (segment.command.code == CMD_PTP) {
     ReplanAxes(group);
   } else if (segment.motion.phase != PHASE_IDLE) {
-    Replan(group, segment.motion, segment.command, segment.kind->feed(group, segment));
+    Replan(group, segment.motion, segment.command, PathFeed(group, segment));
   }
   return true;
 }

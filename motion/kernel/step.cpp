@@ -17,6 +17,21 @@ bool IsInLastDeceleration(const CMotionGroup& group) {
   return std::ranges::all_of(group.axes, [](const PhaseMachine& axis) { return axis.phase >= PHASE_DECEL; });
 }
 
+// For a command queued to replace the current one. A moving path gives way where a deceleration from its present
+// speed ends; a path that stands, because it was held or has not started, ends where it is. With a held curve that the
+// group is being led back to, the curve is given up and the way back gives way. A point-to-point move runs on.
+void GiveWay(CMotionGroup& group) {
+  const _COMMAND_CODE code = group.command.code;
+  if (!IsMotionCode(code) || code == CMD_PTP || code == CMD_MPG) return;
+  group.parked.reset();
+  PhaseMachine& motion = group.segment.motion;
+  if (motion.phase != PHASE_IDLE) {
+    motion.giveWay = true;
+  } else {
+    group.FinishCommand();
+  }
+}
+
 // Runs the state machine on the flow requests, which it uses up. False when no command has this tick.
 bool StepGroupState(CMotionGroup& group) {
   FlowRequests& requests = group.requests;
@@ -30,8 +45,10 @@ bool StepGroupState(CMotionGroup& group) {
   if (group.state == GroupState::kHeld || group.state == GroupState::kHolding)
     return group.state == GroupState::kHolding;
 
+  // A command that has ended needs no replacing.
+  const bool replace = std::exchange(requests.replace, false) && !group.segmentDone;
+  if (replace) GiveWay(group);
   if (group.segmentDone) group.state = mayTake && group.TakeCommand() ? GroupState::kRunning : GroupState::kIdle;
-  if (std::exchange(requests.replace, false) && !group.parked) group.segment.motion.giveWay = true;
   return group.state == GroupState::kRunning;
 }
 

@@ -9,6 +9,8 @@ bool LinePointAt(CMotionGroup&, const _SEGMENT_RECORD& segment, double distance,
   return true;
 }
 
+double StraightLeverage(const _SEGMENT_RECORD& segment, int slot) { return std::abs(segment.direction[slot]); }
+
 Coordinates Displacements(const _SEGMENT_RECORD& segment, Space space) {
   Coordinates way;
   for (int slot = 0; slot < kSlots; ++slot)

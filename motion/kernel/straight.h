@@ -7,6 +7,8 @@ namespace motion {
 
 bool LinePointAt(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& offsets);
 
+double StraightLeverage(const _SEGMENT_RECORD& segment, int slot);
+
 // How far each slot has to go from the segment's start to its absolute target.
 Coordinates Displacements(const _SEGMENT_RECORD& segment, Space space);
 

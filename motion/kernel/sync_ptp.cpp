@@ -34,6 +34,7 @@ const PathKind kSyncPtPPath = {.space = Space::kAxis,
                                .failure = kSyncPtPFailed,
                                .build = BuildSyncPtPGeometry,
                                .feed = SyncPtPFeed,
-                               .pointAt = SyncPtPPointAt};
+                               .pointAt = SyncPtPPointAt,
+                               .leverage = StraightLeverage};
 
 }  // namespace motion

@@ -66,6 +66,10 @@ TEST_F(Arc, KeepsToItsCircleAtTheFeedSpeed) {
        tilted,
        {10, -6, -8, 100}},
   };
+  // u, the gauge, goes further than the arc; it needs room above the feed.
+  _MAC_PARAM gauge = StandardMechanics();
+  gauge.maxRpm *= 10;
+  KOR_SetMacParam(&gauge, 3, 0);
   Start();
   for (const auto& arc : arcs) {
     SCOPED_TRACE(arc.name);

@@ -284,6 +284,39 @@ TEST_F(Replacing, ACutArcStaysCutThroughAHoldOrANewSpeed) {
   }
 }
 
+TEST_F(Replacing, AHeldCommandGivesWayWhereItStands) {
+  const Command held[] = {
+      [] { return KOR_LineX(100, 0); },
+      [] { return KOR_SyncPtP(100, 0, 0, 0, 0, 0, 0, KOR_AXIS_X); },
+      [] { return KOR_ArcXY(50, 1, 100, 0, 0); },
+  };
+  Start();
+  for (const bool blend : {false, true}) {
+    for (const auto& move : held) {
+      SCOPED_TRACE(testing::Message() << blend << " " << &move - held);
+      StandAt();
+      KOR_DisableBlendInstant(0);
+      blend ? KOR_EnableBlend(0) : KOR_DisableBlend(0);
+      move();
+      HoldAfter(60);
+      TakeTrace();
+      const Point heldAt = RefPos();
+      KOR_EnableBlendInstant(0);
+      ASSERT_GE(KOR_Line(10, 20, 0, 0, 0, 0, 0, KOR_AXIS_X | KOR_AXIS_Y), 0);
+      KOR_ContiMotion(0);
+      const Trace trace = RunToStop();
+      // Straight from where it was held to the new end, with the ramps of a start from rest.
+      const double dx = 10 - heldAt[0], dy = 20 - heldAt[1];
+      const auto offLine = [&](const Point& p) {
+        return std::abs((p[0] - heldAt[0]) * dy - (p[1] - heldAt[1]) * dx) / std::hypot(dx, dy);
+      };
+      EXPECT_LE(trace.Most(offLine), kOnPath);
+      EXPECT_THAT(trace, EndsAt({10, 20}));
+      EXPECT_LE(trace.Kick(), kRampKick);
+    }
+  }
+}
+
 TEST_F(Replacing, ACutDuringABlendIntoAnArcFollowsThatArc) {
   Start();
   KOR_EnableBlend(0);

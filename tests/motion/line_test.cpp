@@ -66,8 +66,12 @@ TEST_F(Line, FollowsItsProfileTickByTick) {
     KOR_SetInitSpeed(p.startSpeed, 0);
     KOR_Line(0.6 * p.length, -0.8 * p.length, 0, 0, 0, 2 * p.length, 0, KOR_AXIS_ALL);
     const Trace trace = RunToStop();
+    // w goes twice as far as the path, so a feed beyond half its top speed slows, and the start speed with it.
+    Profile slowed = p;
+    slowed.feed = std::min(p.feed, kTopSpeed / 2);
+    slowed.startSpeed = std::min(p.startSpeed * slowed.feed / p.feed, kTopSpeed / 2);
     for (const auto& [axis, share] : {std::pair{0, 0.6}, {1, -0.8}, {5, 2.0}})
-      ExpectFollows(trace, axis, share, Distances(p));
+      ExpectFollows(trace, axis, share, Distances(slowed));
   }
 }
 
@@ -132,7 +136,68 @@ TEST_F(Line, KeepsToTheAxesAndTheFeedLimitThatItsGroupWasCreatedWith) {
   EXPECT_THAT(trace, EndsAt({60, 80}));
 }
 
+// The fastest that any one motor ran, in units/s.
+double FastestAxis(const Trace& trace) {
+  double fastest = 0;
+  for (size_t tick = 1; tick < trace.size(); ++tick) {
+    for (int axis = 0; axis < 6; ++axis)
+      fastest = std::max(fastest, std::abs(trace[tick][axis] - trace[tick - 1][axis]) * 1000 / kPeriod);
+  }
+  return fastest;
+}
+
+TEST_F(Line, APathSlowsSoThatItsFastestAxisRunsAtItsTopSpeedWithRampsAsGentle) {
+  Start();
+  KOR_SetIncrease(0);
+  const struct {
+    const char* what;
+    std::function<int()> queue;
+    Point end;
+    double fastest;
+  } kCases[] = {
+      {"u 100 times x", [] { return KOR_Line(1, 0, 0, 100, 0, 0, 0, KOR_AXIS_ALL); }, {1, 0, 0, 100}, kTopSpeed},
+      {"u 5 times x", [] { return KOR_Line(20, 0, 0, 100, 0, 0, 0, KOR_AXIS_ALL); }, {20, 0, 0, 100}, kTopSpeed},
+      {"x at the tolerance",
+       [] { return KOR_Line(1e-7, 0, 0, 100, 0, 0, 0, KOR_AXIS_ALL); },
+       {0, 0, 0, 100},
+       kTopSpeed},
+      {"x within it", [] { return KOR_Line(9e-8, 0, 0, 100, 0, 0, 0, KOR_AXIS_ALL); }, {0, 0, 0, 100}, 50},
+      {"u within its top speed", [] { return KOR_Line(40, 0, 0, 60, 0, 0, 0, KOR_AXIS_ALL); }, {40, 0, 0, 60}, 75},
+      {"an arc with u",
+       [] { return KOR_ArcTheta(1, 0, 0, 100, 0, 0, 0, 0, 1, 360, 0, KOR_AXIS_ALL); },
+       {0, 0, 0, 100},
+       kTopSpeed},
+      {"a steep helix",
+       [] { return KOR_HelTheta(1, 0, 0, 0, 0, 0, 0, 0, 1, 360, 100, 0, KOR_AXIS_ALL); },
+       {0, 0, 100},
+       kTopSpeed},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StandAt();
+    ASSERT_GE(c.queue(), 0);
+    const Trace trace = RunToStop();
+    EXPECT_THAT(trace, EndsAt(c.end));
+    // Fitting the constant phase to whole ticks lowers the speed by a little.
+    EXPECT_LE(FastestAxis(trace), c.fastest + kSpeedNoise);
+    EXPECT_GE(FastestAxis(trace), 0.98 * c.fastest);
+    // An S ramp of 300 ms to that speed, and the rounding of the pulses.
+    EXPECT_LE(trace.Kick(), 1.5 * c.fastest / 0.3 * (kPeriod / 1000) * kPeriod + 2);
+  }
+
+  // u goes 1.5 times as far as the path: the feed stays, and the initial speed is held where u reaches its top speed.
+  StandAt();
+  KOR_SetInitSpeed(80, 0);
+  KOR_Line(40, 0, 0, 60, 0, 0, 0, KOR_AXIS_ALL);
+  const Trace trace = RunToStop();
+  EXPECT_THAT(trace, EndsAt({40, 0, 0, 60}));
+  EXPECT_NEAR(FastestAxis(trace), kTopSpeed, kSpeedNoise);
+}
+
 TEST_F(Line, MorePulsesThanACommandHoldsRaiseAnError) {
+  _MAC_PARAM fast = StandardMechanics();
+  fast.maxRpm = 65535;  // 10,922 units/s, some 54,000 pulses a tick
+  KOR_SetMacParam(&fast, 3, 0);
   Start();
   SetRampTicks(0, 0);
   KOR_Line(0.001, 0, 0, 32.767, 0, 0, 0, KOR_AXIS_ALL);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "mover.h"
 
@@ -35,24 +36,30 @@ Point operator+(Point a, const Point& b) {
 int Program::QueueCommand() {
   ChangeSettings();
   const int kind = dice_.Below(20);
-  return kind < 8                ? QueueStraight()
-         : kind < 13             ? QueueCircular()
-         : kind < 16             ? QueueCustom()
-         : kind < 17 && !gentle_ ? QueueShape()
-                                 : QueueSwitch();
+  const int result = kind < 8                ? QueueStraight()
+                     : kind < 13             ? QueueCircular()
+                     : kind < 16             ? QueueCustom()
+                     : kind < 17 && !gentle_ ? QueueShape()
+                                             : QueueSwitch();
+  if (result >= 0 && result != kShapeIndex) nextIndex_ = (result + 1) % kIndexes;
+  return result;
 }
 
 void Program::ChangeSettings() {
   if (feed_ == 1 || dice_.OneIn(3)) feed_ = KOR_SetFeedSpeed(dice_.Between(5, 60), 0);
   if (dice_.OneIn(4)) KOR_SetPtPSpeed(dice_.Between(10, 100), 0);
-  for (auto [setTime, time] : {std::pair{&KOR_SetAccTime, &accTime_}, {&KOR_SetDecTime, &decTime_}}) {
+  for (auto [setTime, getTime, time] :
+       {std::tuple{&KOR_SetAccTime, &KOR_GetAccTime, &accTime_}, {&KOR_SetDecTime, &KOR_GetDecTime, &decTime_}}) {
     if (!dice_.OneIn(3)) continue;
-    *time = gentle_ || !dice_.OneIn(4) ? dice_.Between(40, 400) : dice_.Pick({0, 1, 3, 7, 12});
-    setTime(*time, 0);
-    AllowRamp(*time);
+    setTime(gentle_ || !dice_.OneIn(4) ? dice_.Between(40, 400) : dice_.Pick({0, 1, 3, 7, 12}), 0);
+    *time = getTime(0);  // in whole ticks
   }
-  for (const auto setType : {KOR_SetAccType, KOR_SetDecType}) {
-    if (dice_.OneIn(4)) setType(dice_.OneIn(2) ? 'S' : 'T', 0);
+  shortestAcc_ = std::min(shortestAcc_, accTime_);
+  longestAcc_ = std::max(longestAcc_, accTime_);
+  for (auto [setType, isS] : {std::pair{&KOR_SetAccType, &accS_}, {&KOR_SetDecType, &decS_}}) {
+    if (!dice_.OneIn(4)) continue;
+    *isS = dice_.OneIn(2);
+    setType(*isS ? 'S' : 'T', 0);
   }
   if (gentle_) return;
   if (dice_.OneIn(6)) initialSpeed_ = KOR_SetInitSpeed(dice_.OneIn(2) ? 0 : dice_.Between(0, 30), 0);
@@ -68,52 +75,95 @@ Point Program::PickBase(bool replaces) {
   return absolute ? *end_ : Point{};
 }
 
-int Program::Accept(int result, const Point& way, double leverage) {
+// A ramp of time T to or from a speed v is at its steepest 1.5 v / T for an S ramp, in its middle, and v / T for a
+// linear one. A ramp between two speeds, after an override, is gentler. A blend's new ramp is held within 2/3 and 3/2
+// of the old deceleration, so that it is no shorter than the shorter of the two commands' own ramps. A ramp of no time
+// is a step in one tick.
+Reach Program::PathReach(const Point& leverage, double radius, uint32_t exact) const {
+  Reach reach = {.leverage = leverage,
+                 .feed = feed_,
+                 .initial = initialSpeed_,
+                 .mostFeed = kTopSpeed,
+                 .ramp = std::max(std::min(accTime_, decTime_), period_),
+                 .decTime = decTime_,
+                 .steepness = accS_ || decS_ ? 1.5 : 1,
+                 .radius = radius};
+  for (int axis = 0; axis < 6; ++axis) {
+    if ((exact >> axis & 1) && leverage[axis] > 0)
+      reach.mostFeed = std::min(reach.mostFeed, topSpeeds_[axis] / leverage[axis]);
+  }
+  return reach;
+}
+
+// An axis runs at the percentage of its top speed, the override and the speed ratio included, or slower.
+Reach Program::PointToPointReach() const {
+  Reach reach = PathReach(topSpeeds_, INFINITY, 0);
+  reach.feed = KOR_GetPtPSpeed(0) / 100;
+  reach.initial = 0;
+  reach.mostFeed = 1;
+  return reach;
+}
+
+int Program::Accept(int result, const Point& way, const Reach& reach) {
   if (result < 0) return result;
   if (end_) end_ = *end_ + way;
-  mostSpeed_ = std::max(mostSpeed_, std::max(feed_, initialSpeed_) * leverage);
-  mostLeverage_ = std::max(mostLeverage_, leverage);
-  mostInitialSpeed_ = std::max(mostInitialSpeed_, initialSpeed_ * leverage);
+  reaches_[static_cast<uint32_t>(result)] = reach;
   return result;
 }
 
-void Program::Settle() {
-  mostSpeed_ = 0;
-  mostLeverage_ = 1;
-  mostInitialSpeed_ = 0;
-  shortestRamp_ = std::min(accTime_, decTime_);
-  tightestRadius_ = 1e9;
+const Reach* Program::ReachOf(uint32_t index) const {
+  const auto reach = reaches_.find(index);
+  return reach != reaches_.end() ? &reach->second : nullptr;
 }
+
+void Program::LeadBack(uint32_t index) {
+  if (const auto reach = reaches_.find(index); reach != reaches_.end()) {
+    for (double& leverage : reach->second.leverage) leverage = std::max(leverage, 1.0);
+    reach->second.mostFeed = kTopSpeed;  // each axis is still held to its own top speed
+  }
+}
+
+// A command that has been taken may still wait for the axes to be in position: its reach stays.
+void Program::Settle() { shortestAcc_ = longestAcc_ = accTime_; }
 
 int Program::QueueAnchor() {
   Point target;
   for (double& value : target) value = std::round(dice_.Between(-20, 20) * 100) / 100;
   KOR_SetAbsolute(0);
   const int result = KOR_SyncPtP(target[0], target[1], target[2], target[3], target[4], target[5], 0, KOR_AXIS_ALL);
-  if (result >= 0) end_ = target;
-  AllowTopSpeed();
-  return result;
+  if (result >= 0) {
+    end_ = target;
+    nextIndex_ = (result + 1) % kIndexes;
+  }
+  return Accept(result, {}, PointToPointReach());
 }
 
+// The library measures a line in x, y, z, or along the longest of u, v, w when x, y, z are within the tolerance.
 int Program::QueueStraight() {
   const auto move = std::array{KOR_Line, KOR_Line, KOR_Line, KOR_SyncPtP, KOR_SyncPtP, KOR_PtP}[dice_.Below(6)];
   const uint32_t mask = dice_.OneIn(2) ? KOR_AXIS_ALL : dice_.Below(KOR_AXIS_ALL + 1);
   const double size = dice_.Pick({0, 0.002, 0.5, 5, 5, 25, 25});
-  // A hair's breadth in x, y, z is none to the library, which then measures the feed along u, v or w.
-  const double hair = !gentle_ && dice_.OneIn(8) ? dice_.Between(0, kPositionTolerance / 2) : 0;
+  // u, v, w may go much further than x, y, z, whose part may be a hair's breadth on either side of the tolerance.
+  const double reach = dice_.Pick({1, 1, 3, 20});
+  const double hair = !gentle_ && dice_.OneIn(8) ? dice_.Between(0, 3 * kPositionTolerance) : 0;
   Point way{};
-  for (int axis = 0; axis < 6; ++axis) way[axis] = mask >> axis & 1 ? dice_.Between(-size, size) : 0;
+  for (int axis = 0; axis < 6; ++axis)
+    way[axis] = mask >> axis & 1 ? dice_.Between(-size, size) * (axis < 3 ? 1 : reach) : 0;
   for (int axis = 0; axis < 3 && hair > 0; ++axis) way[axis] = std::clamp(way[axis], -hair, hair);
-  // The feed is measured in x, y, z, so the others must not have further to go.
-  const double length = std::hypot(way[0], way[1], way[2]);
-  for (int axis = 3; axis < 6 && length >= kPositionTolerance; ++axis)
-    way[axis] = std::clamp(way[axis], -length, length);
-  if (move != KOR_Line) mostSpeed_ = std::max(mostSpeed_, kTopSpeed * KOR_GetPtPSpeed(0) / 100);
+
+  double length = std::hypot(way[0], way[1], way[2]);
+  const double longest = std::max({std::abs(way[3]), std::abs(way[4]), std::abs(way[5])});
+  if (length < kPositionTolerance && longest > length) length = longest;
+  Point leverage{};
+  for (int axis = 0; axis < 6 && length > 0; ++axis) leverage[axis] = std::abs(way[axis]) / length;
   const Point to = PickBase(replacing_ && move != KOR_PtP) + way;
-  return Accept(move(to[0], to[1], to[2], to[3], to[4], to[5], 0, mask), way, 1);
+  const Reach straight = move == KOR_Line ? PathReach(leverage, INFINITY, KOR_AXIS_ALL) : PointToPointReach();
+  return Accept(move(to[0], to[1], to[2], to[3], to[4], to[5], 0, mask), way, straight);
 }
 
-// A circle in a tilted plane, as an arc in either form or as a helix.
+// A circle in a tilted plane, as an arc in either form or as a helix. A unit along the circle turns it by 1 / radius;
+// x, y, z move by at most that unit, and by the rise on top; u, v, w by exactly their share of the angle. Only those
+// tell how far the library slows the feed: x, y, z may never reach their most.
 int Program::QueueCircular() {
   const double radius = dice_.Pick({0.3, 2, 2, 10}), tilt = dice_.OneIn(2) ? 0 : dice_.Between(0, kPi),
                turn = dice_.Between(0, 2 * kPi);
@@ -125,11 +175,16 @@ int Program::QueueCircular() {
   const Point centre = inPlane(turn, -radius);
   const int form = dice_.Below(3);
   const double angle = dice_.Sign() * dice_.Between(0.05, form == 0 ? 6 : 9);
-  const double pitch = form == 2 ? dice_.Between(-1, 1) * 2 * kPi * radius : 0;
+  const double pitch = form == 2 ? dice_.Between(-1, 1) * 2 * kPi * radius * dice_.Pick({1, 1, 8}) : 0;
   Point way = centre + inPlane(turn + angle, radius);
   for (int axis = 0; axis < 3; ++axis) way[axis] += normal[axis] * pitch * std::abs(angle) / (2 * kPi);
-  for (int axis = 3; axis < 6; ++axis) way[axis] = dice_.Between(-1, 1) * radius * angle;
-  tightestRadius_ = std::min(tightestRadius_, radius);
+  const double reach = dice_.Pick({1, 1, 4, 20});
+  for (int axis = 3; axis < 6; ++axis) way[axis] = dice_.Between(-1, 1) * radius * angle * reach;
+  Point leverage;
+  for (int axis = 0; axis < 6; ++axis) {
+    leverage[axis] = axis < 3 ? 1 + std::abs(normal[axis] * pitch) / (2 * kPi * radius)
+                              : std::abs(way[axis]) / (radius * std::abs(angle));
+  }
 
   const Point base = PickBase(replacing_ && form != 2), to = base + way, c = base + centre,
               via = c + inPlane(turn + angle / 2, radius);
@@ -139,42 +194,49 @@ int Program::QueueCircular() {
                                                 degrees, 0, KOR_AXIS_ALL)
                                  : KOR_HelTheta(c[0], c[1], c[2], to[3], to[4], to[5], normal[0], normal[1], normal[2],
                                                 degrees, pitch, 0, KOR_AXIS_ALL);
-  return Accept(result, way, form == 2 ? std::numbers::sqrt2 : 1);
+  Reach circular = PathReach(leverage, radius, KOR_AXIS_U | KOR_AXIS_V | KOR_AXIS_W);
+  circular.curved = true;
+  return Accept(result, way, circular);
 }
 
+// x moves with the parameter, and y by at most as much, since the bump is no higher than the length over pi; that is
+// also the tightest radius of the bump. The path runs within the top speeds of x and y, which no feed exceeds.
 int Program::QueueCustom() {
   const double length = dice_.Sign() * dice_.Pick({0, 1, 6, 20});
   CustomPath& path = paths_.emplace_back(CustomPath{length, dice_.Between(-1, 1) * length / kPi});
-  if (length != 0) tightestRadius_ = std::min(tightestRadius_, std::abs(length) / kPi);
   const bool blends = !dice_.OneIn(3);
   if (blends && replacing_) Forget();
   const int result = blends ? KOR_CustomMotionEx(InitPath, StepPath, EndPath, Agree, Agree, nullptr, &path, replacing_,
                                                  0, KOR_AXIS_ALL)
                             : KOR_CustomMotion(InitPath, StepPath, EndPath, &path, 0, KOR_AXIS_ALL);
   if (result < 0) paths_.pop_back();
-  return Accept(result, {length}, 1);
+  Reach custom = PathReach({1, 1}, std::abs(length) / kPi, 0);
+  custom.curved = true;
+  return Accept(result, {length}, custom);
 }
 
-// Their paths turn on the spot where a winding reverses or a corner has no radius.
+// Their paths turn on the spot where a winding reverses or a corner has no radius. They move x, z and u, by no more
+// than the feed.
 int Program::QueueShape() {
-  tightestRadius_ = 0;
   const double total = dice_.Between(1, 20), slope = dice_.Between(0.2, 1), width = dice_.Between(0.1, 4);
   const Point way = {dice_.OneIn(4) ? 0 : dice_.Between(-10, 10), 0, dice_.Between(-3, 3)};
-  switch (dice_.Below(4)) {
-    case 0: {
-      const Point to = PickBase(false) + way;
-      return Accept(KOR_PickPlace(width, slope, dice_.Pick({0, 1}), dice_.Pick({0, 2}), to[0], to[2], 0), way, 1);
-    }
-    case 1:
-      Forget();
-      return Accept(KOR_Coil(width, slope, total, 1, -1, KOR_COIL_END_ANYWHERE, 0), {}, 1);
-    case 2:
-      Forget();
-      return Accept(KOR_Coil2(width, dice_.Between(0, 4), slope, dice_.Between(0.2, 1), total, -1, 1, 0), {}, 1);
-    default:
-      Forget();
-      return Accept(KOR_Coil3(width, slope, dice_.Between(-1, 1), dice_.Between(-1, 1), total, 1, 1, 0), {}, 1);
+  Reach shape = PathReach({1, 0, 1, 1}, 0, 0);
+  shape.smooth = false;
+  // Most of them return 1, not their index: they all get one of their own.
+  KOR_SetCommandIndex(kShapeIndex, 1, 0);
+  const int form = dice_.Below(4);
+  Point to = way;
+  if (form == 0) {
+    to = to + PickBase(false);
+  } else {
+    Forget();
   }
+  const int result = form == 0   ? KOR_PickPlace(width, slope, dice_.Pick({0, 1}), dice_.Pick({0, 2}), to[0], to[2], 0)
+                     : form == 1 ? KOR_Coil(width, slope, total, 1, -1, KOR_COIL_END_ANYWHERE, 0)
+                     : form == 2 ? KOR_Coil2(width, dice_.Between(0, 4), slope, dice_.Between(0.2, 1), total, -1, 1, 0)
+                                 : KOR_Coil3(width, slope, dice_.Between(-1, 1), dice_.Between(-1, 1), total, 1, 1, 0);
+  KOR_SetCommandIndex(static_cast<uint16_t>(nextIndex_), 0, 0);
+  return Accept(result < 0 ? result : kShapeIndex, form == 0 ? way : Point{}, shape);
 }
 
 int Program::QueueSwitch() {
@@ -186,7 +248,6 @@ int Program::QueueSwitch() {
     case 2:
       return KOR_DisableBlend(0);
     default:
-      blended_ = true;
       return KOR_EnableBlend(0);
   }
 }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <optional>
 #include <random>
+#include <unordered_map>
 
 using Point = std::array<double, 6>;
 
@@ -32,40 +34,72 @@ struct CustomPath {
   int endCalls = 0;
 };
 
+// What one motion command may do to each axis: how fast it may drive it, and how steeply its ramps change that speed.
+// The speed of an axis is its leverage times the path's speed, the feed with the override and the speed ratio, which
+// the library caps where the fastest axis reaches its top speed.
+struct Reach {
+  Point leverage{};          // of each axis: how far it moves for a unit along the path
+  double feed = 0;           // units/s along the path, as queued
+  double initial = 0;        // the speed at which the command may start from rest
+  double mostFeed = 0;       // the path speed at which its fastest axis reaches its top speed, or the feed limit
+  double ramp = 0;           // ms: the shorter of its ramps, as the library rounds it, and never less than a tick
+  double decTime = 0;        // ms: a blend out of it lasts no longer than 5/4 of this
+  double steepness = 1;      // of its steepest ramp over a linear one
+  double radius = INFINITY;  // of its tightest curve
+  bool smooth = true;        // false where the path turns on the spot, which the library does at speed
+  bool curved = false;       // an arc or a custom path, into or out of which a blend is a cubic curve
+
+  // What an axis may jump to from rest.
+  double InitialSpeed(int axis, double topSpeed) const {
+    return std::min(topSpeed, leverage[axis] * std::min(initial, mostFeed));
+  }
+  // The fastest that an axis runs, at a path speed `factor` times the feed.
+  double Speed(int axis, double factor, double topSpeed) const {
+    return std::min(topSpeed, leverage[axis] * std::min(std::max(feed * factor, initial), mostFeed));
+  }
+};
+
 // Queues the commands of group 0.
 class Program {
  public:
-  static constexpr double kTopSpeed = 60;  // of every axis, and the group's feed limit
+  static constexpr double kTopSpeed = 60;  // the group's feed limit, and the most that any axis can run
   // Positions closer than this are one point to the library.
   static constexpr double kPositionTolerance = 1e-7;
 
   // A gentle program leaves out the shortest ramps, the initial speeds, replacing, shapes and handwheel motion.
   Program(Dice& dice, bool gentle) : dice_(dice), gentle_(gentle) {}
 
+  // The machine: each axis's top speed, and the period in ms.
+  void Describe(const Point& topSpeeds, double period) {
+    topSpeeds_ = topSpeeds;
+    period_ = period;
+  }
+
+  // The command indexes run from 0 to below this; the last is kept for shapes.
+  static constexpr int kIndexes = 30000, kShapeIndex = kIndexes - 1;
+
   // Changes some settings and queues one command. Returns its result.
   int QueueCommand();
   // A synchronised move to a known point, wherever the group is.
   int QueueAnchor();
 
-  void AllowTopSpeed() { mostSpeed_ = std::max(mostSpeed_, kTopSpeed); }
-  // A ramp that something else makes: a handwheel's smoothing, an abort's deceleration.
-  void AllowRamp(double ms) { shortestRamp_ = std::min(shortestRamp_, ms); }
   // The group stands with nothing queued: what the earlier commands allowed no longer counts.
   void Settle();
   void Forget() { end_.reset(); }
   void RestartAt(const Point& point) { end_ = point; }
+  // A reset numbers the commands from 0 again.
+  void RestartIndexes() { nextIndex_ = 0; }
+  // A held command, whose path a handwheel has left, leads back along a line through all six axes.
+  void LeadBack(uint32_t index);
 
   // Where the commands so far end, if that is known.
   const std::optional<Point>& End() const { return end_; }
-  // Of any axis, over the commands so far and without override.
-  double MostSpeed() const { return mostSpeed_; }
-  // Of the paths so far, over their feed: a helix's axes together outrun the feed along its circle.
-  double MostLeverage() const { return mostLeverage_; }
-  double ShortestRamp() const { return shortestRamp_; }
-  // A command starts from rest at this speed at once.
-  double MostInitialSpeed() const { return mostInitialSpeed_; }
-  double TightestRadius() const { return tightestRadius_; }
-  bool HasBlended() const { return blended_; }
+  // Of the command with that index; null for one that does not move.
+  const Reach* ReachOf(uint32_t index) const;
+  // The shortest acceleration since the group last stood, in ms: smoothing spreads each change of speed over one.
+  double ShortestAcceleration() const { return shortestAcc_; }
+  // And the longest, which smoothing may take for the time over which it spreads every change.
+  double LongestAcceleration() const { return longestAcc_; }
   const std::deque<CustomPath>& CustomPaths() const { return paths_; }
 
  private:
@@ -78,15 +112,25 @@ class Program {
 
   // Picks the coordinate mode, and returns what to add to an offset to make it a target.
   Point PickBase(bool replaces);
-  // Books a command whose axes go up to `leverage` times as fast as its feed.
-  int Accept(int result, const Point& way, double leverage);
+  // A path with these leverages, at the feed and the ramps as set. The path's speed is capped by the top speeds of the
+  // axes whose leverage is `exact`; for the others it is only an upper bound.
+  Reach PathReach(const Point& leverage, double radius, uint32_t exact) const;
+  // A point-to-point move, whose axes run at a share of their top speeds.
+  Reach PointToPointReach() const;
+  // Books a command that moves by `way`.
+  int Accept(int result, const Point& way, const Reach& reach);
 
   Dice& dice_;
   const bool gentle_;
+  Point topSpeeds_{};
+  double period_ = 1;
   std::optional<Point> end_ = Point{};
   double feed_ = 1, initialSpeed_ = 0;
   double accTime_ = 300, decTime_ = 300;  // ms, as set
-  bool replacing_ = false, blended_ = false;
-  double mostSpeed_ = 0, mostLeverage_ = 1, mostInitialSpeed_ = 0, shortestRamp_ = 300, tightestRadius_ = 1e9;
+  bool accS_ = true, decS_ = true;        // S ramps, or linear ones
+  bool replacing_ = false;
+  double shortestAcc_ = 300, longestAcc_ = 300;
+  int nextIndex_ = 0;
+  std::unordered_map<uint32_t, Reach> reaches_;
   std::deque<CustomPath> paths_;
 };
