@@ -96,12 +96,24 @@ Reach Program::PathReach(const Point& leverage, double radius, uint32_t exact) c
 }
 
 // An axis runs at the percentage of its top speed, the override and the speed ratio included, or slower.
-Reach Program::PointToPointReach() const {
+Reach Program::PointToPointReach(bool synchronised) const {
   Reach reach = PathReach(topSpeeds_, INFINITY, 0);
   reach.feed = KOR_GetPtPSpeed(0) / 100;
   reach.initial = 0;
   reach.mostFeed = 1;
+  reach.decTime = LongestDeceleration(true, synchronised);
   return reach;
+}
+
+// A queued line, arc or point-to-point move whose ramps add up to an odd number of ticks has the shorter of them made a
+// tick longer, so that half of both is a whole number of ticks: a deceleration of no time, before a longer
+// acceleration, becomes one tick, after which the command blends. A blend into a line, a synchronised move or a custom
+// path gives it an acceleration of its own, and if that and its deceleration add up to an odd number of ticks, the
+// deceleration is made a tick longer.
+double Program::LongestDeceleration(bool evened, bool blendedInto) const {
+  const auto ticks = [&](double ms) { return static_cast<int64_t>(std::ceil(ms / period_ - 1e-9)); };
+  const int64_t acc = ticks(accTime_), dec = ticks(decTime_);
+  return decTime_ + (evened && (acc + dec) % 2 != 0 && dec < acc ? period_ : 0) + (blendedInto ? period_ : 0);
 }
 
 int Program::Accept(int result, const Point& way, const Reach& reach) {
@@ -135,7 +147,7 @@ int Program::QueueAnchor() {
     end_ = target;
     nextIndex_ = (result + 1) % kIndexes;
   }
-  return Accept(result, {}, PointToPointReach());
+  return Accept(result, {}, PointToPointReach(true));
 }
 
 // The library measures a line in x, y, z, or along the longest of u, v, w when x, y, z are within the tolerance.
@@ -157,7 +169,9 @@ int Program::QueueStraight() {
   Point leverage{};
   for (int axis = 0; axis < 6 && length > 0; ++axis) leverage[axis] = std::abs(way[axis]) / length;
   const Point to = PickBase(replacing_ && move != KOR_PtP) + way;
-  const Reach straight = move == KOR_Line ? PathReach(leverage, INFINITY, KOR_AXIS_ALL) : PointToPointReach();
+  Reach straight =
+      move == KOR_Line ? PathReach(leverage, INFINITY, KOR_AXIS_ALL) : PointToPointReach(move == KOR_SyncPtP);
+  if (move == KOR_Line) straight.decTime = LongestDeceleration(true, true);
   return Accept(move(to[0], to[1], to[2], to[3], to[4], to[5], 0, mask), way, straight);
 }
 
@@ -196,6 +210,7 @@ int Program::QueueCircular() {
                                                 degrees, pitch, 0, KOR_AXIS_ALL);
   Reach circular = PathReach(leverage, radius, KOR_AXIS_U | KOR_AXIS_V | KOR_AXIS_W);
   circular.curved = true;
+  circular.decTime = LongestDeceleration(form != 2, false);
   return Accept(result, way, circular);
 }
 
@@ -212,6 +227,7 @@ int Program::QueueCustom() {
   if (result < 0) paths_.pop_back();
   Reach custom = PathReach({1, 1}, std::abs(length) / kPi, 0);
   custom.curved = true;
+  custom.decTime = LongestDeceleration(false, blends);
   return Accept(result, {length}, custom);
 }
 

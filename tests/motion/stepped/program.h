@@ -43,7 +43,8 @@ struct Reach {
   double initial = 0;        // the speed at which the command may start from rest
   double mostFeed = 0;       // the path speed at which its fastest axis reaches its top speed, or the feed limit
   double ramp = 0;           // ms: the shorter of its ramps, as the library rounds it, and never less than a tick
-  double decTime = 0;        // ms: a blend out of it lasts no longer than 5/4 of this
+  double decTime = 0;        // ms: the longest deceleration that the library may give it; a blend out of it lasts no
+                             // longer than 5/4 of this
   double steepness = 1;      // of its steepest ramp over a linear one
   double radius = INFINITY;  // of its tightest curve
   bool smooth = true;        // false where the path turns on the spot, which the library does at speed
@@ -115,8 +116,11 @@ class Program {
   // A path with these leverages, at the feed and the ramps as set. The path's speed is capped by the top speeds of the
   // axes whose leverage is `exact`; for the others it is only an upper bound.
   Reach PathReach(const Point& leverage, double radius, uint32_t exact) const;
-  // A point-to-point move, whose axes run at a share of their top speeds.
-  Reach PointToPointReach() const;
+  // A point-to-point move, whose axes run at a share of their top speeds; a synchronised one may be blended into.
+  Reach PointToPointReach(bool synchronised) const;
+  // The longest deceleration that the library may give a command queued now: `evened` for a line, an arc or a
+  // point-to-point move, `blendedInto` for a command that a blend may take with an acceleration of its own.
+  double LongestDeceleration(bool evened, bool blendedInto) const;
   // Books a command that moves by `way`.
   int Accept(int result, const Point& way, const Reach& reach);
 
