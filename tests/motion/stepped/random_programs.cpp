@@ -436,11 +436,13 @@ void Trial::Disturb() {
     case 1:
       KOR_HoldMotion(0, dice_.OneIn(4));
       break;
-    case 2:
-      smoothingAsked_ = dice_.OneIn(2);
+    case 2: {
+      // While an abort is pending the switch is refused, and the group keeps its mode.
+      const bool asked = dice_.OneIn(2);
+      if ((asked ? KOR_EnableAccDecAfterIPO : KOR_DisableAccDecAfterIPO)(0) == KOR_OK) smoothingAsked_ = asked;
       mayBeSmoothed_ |= smoothingAsked_;
-      (smoothingAsked_ ? KOR_EnableAccDecAfterIPO : KOR_DisableAccDecAfterIPO)(0);
       break;
+    }
     case 3:
     case 4:
       override_ = KOR_OverrideSpeedEx(dice_.Between(30, 160), !dice_.OneIn(4), 0) / 100;
