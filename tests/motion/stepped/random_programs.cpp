@@ -151,6 +151,8 @@ void Trial::Describe(uint16_t axis) {
   const bool steep = Compensated(axis) && dice_.OneIn(2);
   // The motor takes a correction up no faster than its top speed: here a pulse a millisecond, so that a step of the
   // table takes several ticks, and a move often ends before its correction is out.
+  // Every field that a trial changes is set in each, or the one before would leave its gear to the next.
+  mechanics.gearRatio = 1;
   if (steep) mechanics.pulsesPerRev = 600, mechanics.gearRatio = 1 / 12.0;
   // The custom paths and the shapes, which move x, y, z and u, are the caller's to keep within the top speeds: those
   // run as fast as the feed limit. Handwheel motion runs at up to half of it.
