@@ -103,9 +103,9 @@ void StepMotionPhase(CMotionGroup& group) {
   PhaseMachine& motion = group.segment.motion;
   while (motion.IsBrakingDue(holding, GetCyclePeriod())) {
     if (holding) {
-      motion.PlanStop();
+      motion.PlanStop(GetCyclePeriod());
     } else if (motion.giveWay) {
-      motion.PlanGiveWay();
+      motion.PlanGiveWay(GetCyclePeriod());
     }
     if (motion.giveWay) CutSegment(group);
     const bool blends = !holding && group.blending && !group.parked && PlanBlend(group);

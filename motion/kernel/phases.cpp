@@ -52,20 +52,23 @@ bool PhaseMachine::IsBrakingDue(bool holding, double period) {
   return cut || IsPhaseOver();
 }
 
-void PhaseMachine::StopWithin(double ms) {
+void PhaseMachine::StopWithin(double ms, double period) {
   const double timeToEnd = speed > 0 ? Remaining() / RampDistance(speed, 0, 1) : 0;
-  plan.ramps.deceleration = std::min(ms, timeToEnd);
+  // The deceleration runs over whole ticks. Its distance is the one of a ramp from the present speed over that time,
+  // or the speed would drop at its start by the share that the rounding adds to the time.
+  const double whole = WholeTicks(ms, period);
+  plan.ramps.deceleration = whole <= timeToEnd ? whole : std::min(ms, timeToEnd);
   plan.decelDistance = RampDistance(speed, 0, plan.ramps.deceleration);
 }
 
-void PhaseMachine::PlanStop() {
+void PhaseMachine::PlanStop(double period) {
   if (plan.decelDistance == 0) return;  // there is no ramp, or it comes after interpolation
-  StopWithin(plan.ramps.deceleration * std::max(speed, 0.0) / plan.targetSpeed);
+  StopWithin(plan.ramps.deceleration * std::max(speed, 0.0) / plan.targetSpeed, period);
 }
 
-void PhaseMachine::PlanGiveWay() {
+void PhaseMachine::PlanGiveWay(double period) {
   if (plan.decelDistance == 0) return;
-  StopWithin(plan.ramps.deceleration);
+  StopWithin(plan.ramps.deceleration, period);
 }
 
 void PhaseMachine::ShortenDeceleration(double ms) {

@@ -49,10 +49,10 @@ struct PhaseMachine {
   bool IsBrakingDue(bool holding, double period);
 
   // Makes the deceleration one from the present speed, as steep as the planned one, but never past the end.
-  void PlanStop();
+  void PlanStop(double period);
   // Makes the deceleration one from the present speed in the planned time, but never past the end: a blend that follows
   // keeps its timing, and the stop is never steeper than planned.
-  void PlanGiveWay();
+  void PlanGiveWay(double period);
   // Makes a deceleration that has not begun take no longer than this.
   void ShortenDeceleration(double ms);
 
@@ -62,7 +62,7 @@ struct PhaseMachine {
   void Advance(double step, double period);
 
  private:
-  void StopWithin(double ms);
+  void StopWithin(double ms, double period);
 };
 
 }  // namespace motion

@@ -32,7 +32,7 @@ bool PlanPtPProfile(CMotionGroup& group) {
 TickResult StepPtPPhase(PhaseMachine& axis, bool holding) {
   const double period = GetCyclePeriod();
   if (axis.IsBrakingDue(holding, period)) {
-    if (holding) axis.PlanStop();
+    if (holding) axis.PlanStop(period);
     axis.EnterMotionPhase(PHASE_DECEL, period);
   }
   if (axis.HasStopped()) axis.phase = PHASE_AXIS_DONE;

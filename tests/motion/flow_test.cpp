@@ -96,6 +96,34 @@ TEST_F(Flow, AHoldInAnyPhaseStopsSmoothlyAndContinuesToTheTarget) {
   EXPECT_GE(holds, 9 * std::ssize(kPrograms)) << "all but those before the start and in the last deceleration";
 }
 
+// A hold in the acceleration stops from the speed reached in the share of the deceleration that this speed takes, over
+// whole ticks. With linear ramps, a long one up and one of 20 ticks down, held at each tick of the acceleration, that
+// share is many a time some ticks and a fraction, which the stop rounds up.
+TEST_F(Flow, AHoldInTheAccelerationStopsNoSteeperThanTheDeceleration) {
+  constexpr int kAccTicks = 100, kDecTicks = 20;
+  Start();
+  KOR_SetAccType('T', 0);
+  KOR_SetDecType('T', 0);
+  KOR_SetAccTime(kAccTicks * kPeriod, 0);
+  KOR_SetDecTime(kDecTicks * kPeriod, 0);
+  KOR_SetIncrease(0);
+  // The deceleration from the feed changes the step by the feed's step over kDecTicks every tick; the step's rounding
+  // to whole pulses adds less than 3.
+  const double mostChange = kFeed * kPeriod / 1000 * kPulsesPerUnit / kDecTicks + 3;
+  for (int tick = 1; tick < kAccTicks; ++tick) {
+    SCOPED_TRACE(testing::Message() << "held at tick " << tick);
+    ASSERT_GE(KOR_LineX(100, 0), 0);
+    Watch();
+    Run(tick);
+    EXPECT_EQ(KOR_HoldMotion(0, 0), KOR_OK);
+    EXPECT_EQ(RunToRest(), KOR_STATUS_HELD);
+    EXPECT_LE(watched_.largestChange, mostChange);
+    EXPECT_EQ(KOR_AbortMotion(0, 0), KOR_OK);
+    Run(1);
+    ASSERT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  }
+}
+
 TEST_F(Flow, AnOverrideInAnyPhaseKeepsTheSpeedContinuous) {
   InEachPhase([&] {
     EXPECT_EQ(KOR_OverrideSpeed(40, 0), 40);
