@@ -93,8 +93,10 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
   const double period = GetCyclePeriod();
   const int32_t decTicks = group.segment.command.decTicks;
   if (group.HasRampsAfterIpo()) {  // smoothing rounds the corner
-    if (rule.to == CMD_LINE) next.command.decTicks = decTicks;
     PlanSegment(group, next, 0, 0);
+    // A line stops in the time of the command that it continues. That time belongs to this plan alone: a line planned
+    // anew, after a hold or a change of speed, stops in its own time.
+    if (rule.to == CMD_LINE) next.motion.plan.ramps.deceleration = decTicks * period;
     next.motion.EnterMotionPhase(PHASE_CONST, period);
     return true;
   }

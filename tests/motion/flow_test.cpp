@@ -124,6 +124,41 @@ TEST_F(Flow, AHoldInTheAccelerationStopsNoSteeperThanTheDeceleration) {
   }
 }
 
+// With smoothing after interpolation, a line entered through a blend stops in the time of the line before it. Once
+// held and resumed without smoothing, the line runs on its own ramps, down as well as up.
+TEST_F(Flow, ALineBlendedWithSmoothingResumesWithoutItOnItsOwnRamps) {
+  constexpr int kFirstDecTicks = 16, kOwnTicks = 40;
+  Start();
+  KOR_SetAccType('T', 0);
+  KOR_SetDecType('T', 0);
+  KOR_SetIncrease(0);
+  ASSERT_EQ(KOR_EnableBlend(0), KOR_OK);
+  ASSERT_EQ(KOR_EnableAccDecAfterIPO(0), KOR_OK);
+  KOR_SetAccTime(kRampTicks * kPeriod, 0);
+  KOR_SetDecTime(kFirstDecTicks * kPeriod, 0);
+  ASSERT_GE(KOR_LineX(5, 0), 0);
+  KOR_SetAccTime(kOwnTicks * kPeriod, 0);
+  KOR_SetDecTime(kOwnTicks * kPeriod, 0);
+  ASSERT_GE(KOR_LineX(20, 0), 0);
+  for (int left = 1000; left > 0 && QueuedCommands() > 0; --left) Run(1);
+  ASSERT_EQ(QueuedCommands(), 0u) << "the second line runs";
+  Run(10);
+  EXPECT_EQ(KOR_HoldMotion(0, 0), KOR_OK);
+  ASSERT_EQ(RunToRest(), KOR_STATUS_HELD);
+  ASSERT_EQ(KOR_DisableAccDecAfterIPO(0), KOR_OK);
+  Run(kRampTicks);
+
+  // A ramp of kOwnTicks from the feed changes the step by the feed's step over kOwnTicks every tick; the step's
+  // rounding to whole pulses adds less than 3. The first line's deceleration would change it by about 2.5 times that.
+  const double mostChange = kFeed * kPeriod / 1000 * kPulsesPerUnit / kOwnTicks + 3;
+  Watch();
+  EXPECT_EQ(KOR_ContiMotion(0), KOR_OK);
+  ASSERT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_GT(watched_.largestStep, kFullStep - 3) << "the line reaches its feed";
+  EXPECT_LE(watched_.largestChange, mostChange);
+  EXPECT_EQ(Motors()[0], 25 * kPulsesPerUnit);
+}
+
 TEST_F(Flow, AnOverrideInAnyPhaseKeepsTheSpeedContinuous) {
   InEachPhase([&] {
     EXPECT_EQ(KOR_OverrideSpeed(40, 0), 40);
