@@ -274,13 +274,13 @@ void Trial::NoteMoving() {
   _COMMAND_INFO info;
   const Reach* reach = KOR_GetCurCommand(&info, 0) == KOR_OK ? program_.ReachOf(info.index) : nullptr;
   if (reach && info.index != running_) {
-    // A command queued between the one that ran last and this one may have come and gone within one group step.
+    // A command queued between the one that ran last and this one may have come and gone within one group step; before
+    // the first that the account sees run, any from the trial's first index may have.
     const auto last = moving_.find(running_);
     double decTime = last != moving_.end() ? last->second.reach.decTime : 0;
     bool between = false, curved = reach->curved || (last != moving_.end() && last->second.reach.curved);
-    for (uint32_t index = (running_ + 1) % Program::kIndexes, gap = 0;
-         running_ != kWheelIndex && index != info.index && gap < kMostQueued;
-         index = (index + 1) % Program::kIndexes, ++gap) {
+    for (uint32_t index = running_ == kWheelIndex ? 0 : (running_ + 1) % Program::kIndexes, gap = 0;
+         index != info.index && gap < kMostQueued; index = (index + 1) % Program::kIndexes, ++gap) {
       if (const Reach* skipped = program_.ReachOf(index)) {
         moving_[index] = {*skipped, ticks_, ticks_, lag};
         decTime = std::max(decTime, skipped->decTime);
