@@ -627,7 +627,7 @@ MOVER_API int MOVER_CALL KOR_PickPlace(double h1, double r1, double r2, double h
 /* A dwell; ms > 0. */
 MOVER_API int MOVER_CALL KOR_DelayMotion(uint32_t ms, uint16_t group);
 /* From here on lines, arcs and synchronised point-to-point moves run into each other without stopping, or stop again.
- */
+ * A move whose deceleration time is 0 still stops dead at its end, and the next one starts on its own ramp. */
 MOVER_API int MOVER_CALL KOR_EnableBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlend(uint16_t group);
 /* 0 when the last of those two was the enable, else 1. */
