@@ -649,9 +649,12 @@ MOVER_API int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, u
  * stays as the point-to-point speed. */
 MOVER_API int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group);
-/* Moves an axis of a stopped group by up to 2048 pulses in one tick, within its travel limits. */
+/* Moves an axis of a stopped group by up to 2048 pulses, within its travel limits. They go out at the motor's top
+ * speed, the pulses of one tick at its maximum rpm in each tick (491 at 600 rpm, 10,000 pulses a turn and a 5 ms
+ * tick), and the group reads moving until the last is out. */
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
-/* Moves all mirror motors of a stopped group alone, to square a gantry. */
+/* Moves all mirror motors of a stopped group alone, to square a gantry, at the top speed of each mirror motor as
+ * KOR_JogPulse does. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
  * stays as it was, for a channel that no group has. A channel of 6 or more names no handwheel (the result is then
