@@ -666,7 +666,10 @@ MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uin
 MOVER_API int MOVER_CALL KOR_EnableMpg(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableMpg(uint16_t group);
 /* In handwheel mode the axes of the mask follow the wheel: each unit of its travel moves them by the feed speed, taken
- * as a distance. Returns the mask. Mask 0 ends that, and must come before another mask. */
+ * as a distance. They follow no faster than the fastest of them can run at its top speed, nor than the system's maximum
+ * speed when the group was created. A wheel that turns faster leads them by at most what they cover at that speed in
+ * the handwheel deceleration time, and the rest of its travel is let go: so they stop within that time, and the
+ * smoothing, once the wheel stands. Returns the mask. Mask 0 ends that, and must come before another mask. */
 MOVER_API int MOVER_CALL KOR_Mpg(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MPG_SERVICE(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MpgX(uint16_t group);
@@ -680,7 +683,8 @@ MOVER_API int MOVER_CALL KOR_MpgYZ(uint16_t group);
 MOVER_API int MOVER_CALL KOR_MpgZX(uint16_t group);
 /* Ends handwheel motion and aborts a held command. */
 MOVER_API int MOVER_CALL KOR_AbortMpg(uint16_t group);
-/* Handwheel motion is smoothed over the first time. The two must not both be 0. However handwheel motion ends (mask 0,
+/* Handwheel motion is smoothed over the first time, and lags a wheel that turns too fast for it by at most the second
+ * (see KOR_Mpg). The two must not both be 0. However handwheel motion ends (mask 0,
  * KOR_AbortMpg, KOR_DisableMpg, KOR_AbortMotionEx), the motors come to rest over that smoothing where the wheel left
  * the group; only KOR_AbortMotion stops them dead. */
 MOVER_API int MOVER_CALL KOR_SetMpgAccTime(double ms, uint16_t group);
