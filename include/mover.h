@@ -627,7 +627,7 @@ MOVER_API int MOVER_CALL KOR_PickPlace(double h1, double r1, double r2, double h
 /* A dwell; ms > 0. */
 MOVER_API int MOVER_CALL KOR_DelayMotion(uint32_t ms, uint16_t group);
 /* From here on lines, arcs and synchronised point-to-point moves run into each other without stopping, or stop again.
- */
+ * A move whose deceleration time is 0 still stops dead at its end, and the next one starts on its own ramp. */
 MOVER_API int MOVER_CALL KOR_EnableBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlend(uint16_t group);
 /* 0 when the last of those two was the enable, else 1. */
@@ -649,9 +649,12 @@ MOVER_API int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, u
  * stays as the point-to-point speed. */
 MOVER_API int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group);
-/* Moves an axis of a stopped group by up to 2048 pulses in one tick, within its travel limits. */
+/* Moves an axis of a stopped group by up to 2048 pulses, within its travel limits. They go out at the motor's top
+ * speed, the pulses of one tick at its maximum rpm in each tick (491 at 600 rpm, 10,000 pulses a turn and a 5 ms
+ * tick), and the group reads moving until the last is out. */
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
-/* Moves all mirror motors of a stopped group alone, to square a gantry. */
+/* Moves all mirror motors of a stopped group alone, to square a gantry, at the top speed of each mirror motor as
+ * KOR_JogPulse does. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
  * stays as it was, for a channel that no group has. A channel of 6 or more names no handwheel (the result is then
@@ -663,7 +666,10 @@ MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uin
 MOVER_API int MOVER_CALL KOR_EnableMpg(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableMpg(uint16_t group);
 /* In handwheel mode the axes of the mask follow the wheel: each unit of its travel moves them by the feed speed, taken
- * as a distance. Returns the mask. Mask 0 ends that, and must come before another mask. */
+ * as a distance. They follow no faster than the fastest of them can run at its top speed, nor than the system's maximum
+ * speed when the group was created. A wheel that turns faster leads them by at most what they cover at that speed in
+ * the handwheel deceleration time, and the rest of its travel is let go: so they stop within that time, and the
+ * smoothing, once the wheel stands. Returns the mask. Mask 0 ends that, and must come before another mask. */
 MOVER_API int MOVER_CALL KOR_Mpg(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MPG_SERVICE(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MpgX(uint16_t group);
@@ -677,7 +683,8 @@ MOVER_API int MOVER_CALL KOR_MpgYZ(uint16_t group);
 MOVER_API int MOVER_CALL KOR_MpgZX(uint16_t group);
 /* Ends handwheel motion and aborts a held command. */
 MOVER_API int MOVER_CALL KOR_AbortMpg(uint16_t group);
-/* Handwheel motion is smoothed over the first time. The two must not both be 0. However handwheel motion ends (mask 0,
+/* Handwheel motion is smoothed over the first time, and lags a wheel that turns too fast for it by at most the second
+ * (see KOR_Mpg). The two must not both be 0. However handwheel motion ends (mask 0,
  * KOR_AbortMpg, KOR_DisableMpg, KOR_AbortMotionEx), the motors come to rest over that smoothing where the wheel left
  * the group; only KOR_AbortMotion stops them dead. */
 MOVER_API int MOVER_CALL KOR_SetMpgAccTime(double ms, uint16_t group);

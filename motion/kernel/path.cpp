@@ -7,9 +7,6 @@
 #include "motion/kernel/transforms.h"
 
 namespace motion {
-namespace {
-
-bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
 
 // An axis that moves `leverage` units for a unit along the path reaches its top speed at top / leverage.
 double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
@@ -21,6 +18,10 @@ double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
   }
   return top;
 }
+
+namespace {
+
+bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
 
 TickResult Fail(CMotionGroup& group) {
   if (group.error == kNoKernelError) group.error = group.segment.kind->failure;

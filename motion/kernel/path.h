@@ -17,6 +17,9 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 // The command's feed with the override and the speed ratio, within the group's limit.
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
+// The speed along a segment at which its fastest axis runs at its top speed, in units/s.
+double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
+
 // The segment's own feed, slowed where it would drive an axis beyond that axis's top speed.
 double PathFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
