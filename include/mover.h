@@ -450,10 +450,11 @@ MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, doub
 /* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
  * and the one that the group was created with: the speed that the group will run at, so HUGE_VAL asks for the most
  * allowed. So do the other speed setters. 0 and NaN are refused.
- * A line, arc or helix on which that speed, with the override and the speed ratio, would drive an axis beyond its top
- * speed runs slower, so that its fastest axis runs at its top speed; its initial speed slows in proportion, and its
- * ramps keep their times, so they grow gentler with it. A path on which every axis keeps within its top speed runs at
- * the speed set. Custom paths are the caller's to keep within the top speeds. */
+ * A line, arc, helix or ready-made shape (KOR_Coil, KOR_Coil2, KOR_Coil3, KOR_PickPlace) on which that speed, with the
+ * override and the speed ratio, would drive an axis beyond its top speed runs slower, so that its fastest axis runs at
+ * its top speed; its initial speed slows in proportion, and its ramps keep their times, so they grow gentler with it.
+ * Under a kinematic transform the axes are measured where the transform puts them. A path on which every axis keeps
+ * within its top speed runs at the speed set. Custom paths are the caller's to keep within the top speeds. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
 /* The speed at which a path starts from rest, >= 0 (NaN is refused). Returns the speed stored. */
@@ -608,7 +609,8 @@ enum { KOR_COIL_END_AT_START = 0, KOR_COIL_END_ANYWHERE = 1, KOR_COIL_END_AT_WID
 
 /* Windings: u advances by `total` at the feed speed while x traverses `width` to and fro, by `slope` for each unit of
  * u; it stands still when slope >= width. x and u are then multiplied by their factors. To end at one side, the last
- * pass is made steeper. */
+ * pass is made steeper. The feed is lowered for the whole winding where x would run beyond its top speed on its
+ * steepest pass (KOR_SetFeedSpeed). */
 MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int32_t xFactor, int32_t uFactor,
                                   uint32_t endForm, uint16_t group);
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. As in KOR_Coil, a forward
@@ -772,7 +774,8 @@ MOVER_API int MOVER_CALL KOR_SetSpindleMode(int32_t mode, double fullScale, doub
 MOVER_API int MOVER_CALL KOR_SetSpeedRefSpindle(uint32_t axis, uint16_t group);
 enum { KOR_SPINDLE_FEED_OFF = 0, KOR_SPINDLE_FEED_COMMANDED = 1, KOR_SPINDLE_FEED_ENCODER = 2 };
 /* In one of the three modes above, the group's paths advance with the spindle of another group: at the feed speed while
- * the spindle has its planned speed. */
+ * the spindle has its planned speed. A path never runs faster than its fastest axis can (KOR_SetFeedSpeed): where the
+ * spindle would drive it faster, it falls behind the spindle. */
 MOVER_API int MOVER_CALL KOR_EnableFeedbySpindle(uint32_t mode, uint16_t group);
 /* With on = 1, in one of the three modes above, the spindle's own group slows down for a constant surface speed. The
  * radius is `offset` (not 0) plus the position of the reference axis. */
