@@ -7,6 +7,7 @@
 #include "motion/kernel/transforms.h"
 
 namespace motion {
+namespace {
 
 // Where the program coordinates are not the axes', the path's leverage is carried through the transform at points
 // along it: enough of them that a transform which bends across the path is seen wherever it is steep.
@@ -46,6 +47,8 @@ Coordinates AxisLeverage(CMotionGroup& group, const _SEGMENT_RECORD& segment, co
   }
   return most;
 }
+
+}  // namespace
 
 // An axis that moves `leverage` units for a unit along the path reaches its top speed at top / leverage.
 double TopPathSpeed(CMotionGroup& group, const _SEGMENT_RECORD& segment) {

@@ -18,7 +18,7 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
 // The speed along a segment at which its fastest axis runs at its top speed, in units/s.
-double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
+double TopPathSpeed(CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
 // The segment's own feed, slowed where it would drive an axis beyond that axis's top speed.
 double PathFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
