@@ -536,8 +536,9 @@ MOVER_API int MOVER_CALL KOR_ArcZXUVW(double z1, double x1, double z2, double x2
 MOVER_API int MOVER_CALL KOR_ArcXYZUVW(double x1, double y1, double z1, double x2, double y2, double z2, double u,
                                        double v, double w, uint16_t group);
 
-/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0.
- */
+/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0,
+ * once the numbers have passed the checks of any other angle: a coordinate of one of its axes that is not finite
+ * gives KOR_ERR_ARGUMENT. */
 MOVER_API int MOVER_CALL KOR_ArcTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_ArcTheta_V6(double cx, double cy, double cz, double nx, double ny, double nz, double angle,
@@ -569,7 +570,7 @@ MOVER_API int MOVER_CALL KOR_CircleZX_V6(double cz, double cx, double u, double 
                                          double ignored, uint16_t group);
 
 /* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. A helix that
- * cannot be built, such as one without a radius, is skipped without an error. */
+ * cannot be built, such as one without a radius, is skipped without an error. Angle 0 queues nothing, as for an arc. */
 MOVER_API int MOVER_CALL KOR_HelTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, double pitch, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_HelicalXY_Z(double cx, double cy, double pitch, double angle, uint16_t group);
