@@ -305,7 +305,10 @@ MOVER_API int MOVER_CALL KOR_InitSystemEx(double period, const _CARD_ENTRY* card
 /* The same without cards: a timer drives the tick, and the encoders follow the pulses. */
 MOVER_API int MOVER_CALL KOR_InitSimulation(int32_t period, const _CARD_ENTRY* cards, uint16_t count);
 /* Stops the tick, closes the cards and every group. Each card is left with every local output off and every analogue
- * output at 0 V. The channel parameters stay. */
+ * output at 0 V. The channel parameters stay. A system that is not running is left as it is, groups included: those
+ * made before an init, or after one that failed, are how a caller sets up the next init, which makes group 0 of the
+ * first card's six channels only when no group exists. To start afresh, close them with KOR_CloseGroup or
+ * KOR_CloseAllGroups, or create them again. */
 MOVER_API int MOVER_CALL KOR_CloseSystem(void);
 /* Writes "5.10" (5 bytes). */
 MOVER_API void MOVER_CALL KOR_GetVersion(char* text);
@@ -537,8 +540,9 @@ MOVER_API int MOVER_CALL KOR_ArcZXUVW(double z1, double x1, double z2, double x2
 MOVER_API int MOVER_CALL KOR_ArcXYZUVW(double x1, double y1, double z1, double x2, double y2, double z2, double u,
                                        double v, double w, uint16_t group);
 
-/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0.
- */
+/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0,
+ * once the numbers have passed the checks of any other angle: a coordinate of one of its axes that is not finite
+ * gives KOR_ERR_ARGUMENT. */
 MOVER_API int MOVER_CALL KOR_ArcTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_ArcTheta_V6(double cx, double cy, double cz, double nx, double ny, double nz, double angle,
@@ -570,7 +574,7 @@ MOVER_API int MOVER_CALL KOR_CircleZX_V6(double cz, double cx, double u, double 
                                          double ignored, uint16_t group);
 
 /* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. A helix that
- * cannot be built, such as one without a radius, is skipped without an error. */
+ * cannot be built, such as one without a radius, is skipped without an error. Angle 0 queues nothing, as for an arc. */
 MOVER_API int MOVER_CALL KOR_HelTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, double pitch, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_HelicalXY_Z(double cx, double cy, double pitch, double angle, uint16_t group);
@@ -726,7 +730,8 @@ MOVER_API int MOVER_CALL KOR_ResetMotion(void);
 MOVER_API double MOVER_CALL KOR_OverrideSpeedEx(double percent, uint32_t mode, uint16_t group);
 MOVER_API double MOVER_CALL KOR_OverrideSpeed(double percent, uint16_t group);
 MOVER_API double MOVER_CALL KOR_SetOverSpeed(double percent, uint16_t group);
-/* The override in force: 1.0 is 100 %. */
+/* The override in force: 1.0 is 100 %. The tick takes a new override over, so this reads it from the next tick after
+ * KOR_OverrideSpeed has returned. */
 MOVER_API double MOVER_CALL KOR_GetOverrideRate(uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetOverSpeed(uint16_t group);
 /* The override that turns the feed speed into `speed`. Returns the speed in effect: `speed`, at most the group's cap.
@@ -834,7 +839,9 @@ MOVER_API int MOVER_CALL KOR_ResetCommandIndex(uint16_t group);
 /* The queue's capacity, or 0 without a group. It is fixed at creation: the setter always refuses. */
 MOVER_API int MOVER_CALL KOR_GetCmdQueueSize(uint16_t group);
 MOVER_API int MOVER_CALL KOR_SetCmdQueueSize(int32_t size, uint16_t group);
-/* The planned path speed, and that of each axis. */
+/* The planned path speed, and that of each axis. Planning runs ahead of the motors by the commands in the FIFO, and
+ * while a move fills it that lead grows by a period each period: with a ramp of 100 periods the planned speed is at
+ * the feed at period 51 and the motors are there at period 101. */
 MOVER_API double MOVER_CALL KOR_GetCurFeedSpeed(uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetSpeed(double* x, double* y, double* z, double* u, double* v, double* w, uint16_t group);
 /* An axis's speed by its encoder, over the last tick. */
@@ -926,10 +933,12 @@ enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
  * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
- * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
- * that move go on through their queues, and the run starts once all stand; a group in handwheel mode never stands, so
- * while any group is in it (or has asked for it) the request is refused with KOR_ERR_TIMEOUT. From the request until
- * the run is over a group that is idle starts nothing. In simulation nothing happens. */
+ * and when the group of one of the channels is not stopped, is in error or in a dry run without output: wait for it to
+ * stop, or clear its error (KOR_ClearError), and ask again. Other groups that move go on through their queues, and the
+ * run starts once all stand; a group in handwheel mode never stands, so while any group is in it (or has asked for it)
+ * the request is refused with KOR_ERR_TIMEOUT. From the request until the run is over a group that is idle starts
+ * nothing. On cards, virtual ones too, the run is carried out in full; in simulation (KOR_InitSimulation) a request is
+ * accepted and nothing moves. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */
