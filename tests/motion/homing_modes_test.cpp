@@ -155,9 +155,11 @@ TEST_F(Homing, RampsEveryTravelAndTheFinalMove) {
   EXPECT_EQ(Motors()[0], kIndexBeforeSensor + 2000);
 }
 
-TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
+TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {
   Start();
-  for (const auto& [speed, most] : {std::pair{0.001, 1}, {1e300, static_cast<int>(kTopSpeed * kPeriod)}}) {
+  // The first is a quarter of a pulse a tick, which comes out as a pulse every fourth tick.
+  for (const auto& [speed, most] :
+       {std::pair{UnitsPerSecond(0.25), 1}, {1e300, static_cast<int>(kTopSpeed * kPeriod)}}) {
     _HOME_CONFIG_EX config = Config(2);
     config.firstSpeed = config.secondSpeed = speed;
     config.offset = 0.05;
@@ -168,6 +170,69 @@ TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
     EXPECT_EQ(std::ranges::max(TraceToEnd()), most);
     EXPECT_EQ(Motors()[0], index + 50);
   }
+}
+
+// A motor whose top speed is below a pulse a period: 10 rpm at 200 pulses a turn, a sixth of a pulse a period.
+class SlowHoming : public Homing {
+ protected:
+  static constexpr int kRpm = 10, kPulsesPerTurn = 200;
+  static constexpr double kTopPulses = kRpm * kPulsesPerTurn * kPeriod / 60'000;  // a period
+
+  SlowHoming() {
+    _MAC_PARAM mechanics = StandardMechanics();
+    mechanics.maxRpm = kRpm;
+    mechanics.pulsesPerRev = kPulsesPerTurn;
+    mechanics.pitch = kPulsesPerTurn / kPulsesPerUnit;
+    mechanics.positiveSwitch = mechanics.negativeSwitch = KOR_SWITCH_ACTIVE_HIGH;
+    for (uint16_t channel = 0; channel < 2; ++channel) KOR_SetMacParam(&mechanics, channel, 0);
+  }
+
+  // The pulses of both channels in each period, up to the end of the run.
+  static std::vector<std::array<int, 2>> TraceBothToEnd() {
+    std::vector<std::array<int, 2>> steps;
+    Pulses before = Motors();
+    StepUntil([&] {
+      const Pulses now = Motors();
+      steps.push_back({now[0] - before[0], now[1] - before[1]});
+      before = now;
+      return IsOver();
+    });
+    return steps;
+  }
+
+  // Over any n periods the motor can take no more than ceil(n x its top speed) pulses, whichever way.
+  static void ExpectWithinTopSpeed(const std::vector<std::array<int, 2>>& steps, int channel) {
+    std::vector<int> sums = {0};
+    for (const auto& step : steps) sums.push_back(sums.back() + std::abs(step[channel]));
+    for (size_t from = 0; from < steps.size(); ++from) {
+      for (size_t to = from + 1; to <= steps.size(); ++to) {
+        const int most = static_cast<int>(std::ceil(static_cast<double>(to - from) * kTopPulses));
+        ASSERT_LE(sums[to] - sums[from], most) << "channel " << channel << ", periods " << from << " to " << to;
+      }
+    }
+  }
+};
+
+TEST_F(SlowHoming, ASlowMotorTravelsSearchesAndMovesToTheOffsetWithinItsTopSpeed) {
+  Start();
+  // Channel 0 travels both ways and makes the offset move; channel 1 searches at its second speed in the final pass.
+  const int modes[] = {14, 0}, offset = 5, index = 10;
+  for (int channel = 0; channel < 2; ++channel) {
+    _HOME_CONFIG_EX config = Config(modes[channel]);
+    config.firstSpeed = 1e300;
+    config.secondSpeed = UnitsPerSecond(kTopPulses / 2);
+    config.offset = offset / kPulsesPerUnit;
+    Lay(config, {channel});
+    VCARD_SetHomeSensor(0, channel, 20, 30);
+    VCARD_SetIndexPulses(0, channel, index, 0);
+  }
+  ASSERT_EQ(Request({0, 0}), KOR_OK);
+  const auto steps = TraceBothToEnd();
+  for (int channel = 0; channel < 2; ++channel) {
+    ExpectWithinTopSpeed(steps, channel);
+    EXPECT_EQ(Motors()[channel], index + offset) << "channel " << channel;
+  }
+  EXPECT_EQ(PulsePos(), Pulses{});
 }
 
 // ---- Settling ----

@@ -69,7 +69,7 @@ bool StepSearch(Run& run) {
   return StepAll(run, [leaving](Axis& axis) {
     if (axis.search == Phase::kToIndex && axis.index.Poll()) axis.search = Phase::kNone;
     if (axis.search == (leaving ? Phase::kOffSensor : Phase::kToIndex) && axis.motor.HasRoom())
-      axis.motor.Send(axis.home.indexDirection * PulsesAt(axis.slowSpeed));
+      axis.motor.Send(axis.home.indexDirection * axis.searchPace.Next());
     return axis.search == Phase::kNone && IsAtRest(axis);
   });
 }
@@ -142,7 +142,10 @@ void StepHomeMove(Axis& axis) {
 }
 
 void BeginFinalPass(Run& run) {
-  for (Axis& axis : run.Axes()) axis.search = axis.mode->search != Search::kNone ? Phase::kOffSensor : Phase::kNone;
+  for (Axis& axis : run.Axes()) {
+    axis.search = axis.mode->search != Search::kNone ? Phase::kOffSensor : Phase::kNone;
+    axis.searchPace = SteadyPace(axis.slowSpeed);
+  }
   run.pass = Pass::kSearch;
 }
 

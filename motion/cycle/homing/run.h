@@ -48,6 +48,7 @@ struct Axis {
   Progress progress;
 
   Phase search = Phase::kNone;
+  SteadyPace searchPace;  // at the second speed
   Stillness stillness;
   OffsetMove move;
   int32_t moveTarget = 0;  // on the pulse counter
