@@ -172,10 +172,10 @@ TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {
   }
 }
 
-// A motor whose top speed is below a pulse a period: 10 rpm at 200 pulses a turn, a sixth of a pulse a period.
+// Motors whose top speed is below a pulse a period: 10 rpm at 200 pulses a turn, a sixth of a pulse a period.
 class SlowHoming : public Homing {
  protected:
-  static constexpr int kRpm = 10, kPulsesPerTurn = 200;
+  static constexpr int kRpm = 10, kPulsesPerTurn = 200, kSlowChannels = 3;
   static constexpr double kTopPulses = kRpm * kPulsesPerTurn * kPeriod / 60'000;  // a period
 
   SlowHoming() {
@@ -184,26 +184,28 @@ class SlowHoming : public Homing {
     mechanics.pulsesPerRev = kPulsesPerTurn;
     mechanics.pitch = kPulsesPerTurn / kPulsesPerUnit;
     mechanics.positiveSwitch = mechanics.negativeSwitch = KOR_SWITCH_ACTIVE_HIGH;
-    for (uint16_t channel = 0; channel < 2; ++channel) KOR_SetMacParam(&mechanics, channel, 0);
+    for (uint16_t channel = 0; channel < kSlowChannels; ++channel) KOR_SetMacParam(&mechanics, channel, 0);
   }
 
-  // The pulses of both channels in each period, up to the end of the run.
-  static std::vector<std::array<int, 2>> TraceBothToEnd() {
-    std::vector<std::array<int, 2>> steps;
+  // The pulses of each motor in each period up to the end of the run, with `each` called before every period.
+  static std::vector<Pulses> TraceAllToEnd(const std::function<void()>& each) {
+    std::vector<Pulses> steps;
     Pulses before = Motors();
     StepUntil([&] {
       const Pulses now = Motors();
-      steps.push_back({now[0] - before[0], now[1] - before[1]});
+      Pulses& step = steps.emplace_back();
+      for (size_t channel = 0; channel < step.size(); ++channel) step[channel] = now[channel] - before[channel];
       before = now;
+      each();
       return IsOver();
     });
     return steps;
   }
 
-  // Over any n periods the motor can take no more than ceil(n x its top speed) pulses, whichever way.
-  static void ExpectWithinTopSpeed(const std::vector<std::array<int, 2>>& steps, int channel) {
+  // Over any n periods a motor can take no more than ceil(n x its top speed) pulses, whichever way.
+  static void ExpectWithinTopSpeed(const std::vector<Pulses>& steps, int channel) {
     std::vector<int> sums = {0};
-    for (const auto& step : steps) sums.push_back(sums.back() + std::abs(step[channel]));
+    for (const Pulses& step : steps) sums.push_back(sums.back() + std::abs(step[channel]));
     for (size_t from = 0; from < steps.size(); ++from) {
       for (size_t to = from + 1; to <= steps.size(); ++to) {
         const int most = static_cast<int>(std::ceil(static_cast<double>(to - from) * kTopPulses));
@@ -213,25 +215,35 @@ class SlowHoming : public Homing {
   }
 };
 
-TEST_F(SlowHoming, ASlowMotorTravelsSearchesAndMovesToTheOffsetWithinItsTopSpeed) {
+TEST_F(SlowHoming, ASlowMotorTravelsSearchesMovesAndCorrectsWithinItsTopSpeed) {
   Start();
-  // Channel 0 travels both ways and makes the offset move; channel 1 searches at its second speed in the final pass.
-  const int modes[] = {14, 0}, offset = 5, index = 10;
-  for (int channel = 0; channel < 2; ++channel) {
+  // Channel 0 travels both ways, makes the offset move and corrects a slip; channel 1 searches for the index at its
+  // second speed in the final pass, and channel 2 starts on the sensor and leaves it at a second speed of 0.
+  const int modes[] = {14, 0, 1}, offset = 5, index = 10, slip = 25;
+  const Track onSensor = {2, 25};
+  for (int channel = 0; channel < kSlowChannels; ++channel) {
     _HOME_CONFIG_EX config = Config(modes[channel]);
     config.firstSpeed = 1e300;
-    config.secondSpeed = UnitsPerSecond(kTopPulses / 2);
+    config.secondSpeed = channel == 2 ? 0 : UnitsPerSecond(kTopPulses / 2);
     config.offset = offset / kPulsesPerUnit;
-    Lay(config, {channel});
-    VCARD_SetHomeSensor(0, channel, 20, 30);
-    VCARD_SetIndexPulses(0, channel, index, 0);
+    config.settleBudget = 1e6;
+    const Track track = Lay(config, channel == 2 ? onSensor : Track{channel});
+    VCARD_SetHomeSensor(0, channel, track.ToMotor(20), track.ToMotor(30));
+    VCARD_SetIndexPulses(0, channel, track.ToMotor(index), 0);
   }
-  ASSERT_EQ(Request({0, 0}), KOR_OK);
-  const auto steps = TraceBothToEnd();
-  for (int channel = 0; channel < 2; ++channel) {
-    ExpectWithinTopSpeed(steps, channel);
-    EXPECT_EQ(Motors()[channel], index + offset) << "channel " << channel;
-  }
+  ASSERT_EQ(Request({0, 0, 0}), KOR_OK);
+  bool slipped = false;
+  const auto steps = TraceAllToEnd([&] {
+    if (slipped || Motors()[0] != index + offset || VCARD_GetStock(0, 0) != 0) return;
+    VCARD_MoveEncoder(0, 0, slip);
+    slipped = true;
+  });
+  for (int channel = 0; channel < kSlowChannels; ++channel) ExpectWithinTopSpeed(steps, channel);
+  EXPECT_TRUE(slipped);
+  EXPECT_EQ(Motors()[0], index + offset - slip);
+  EXPECT_EQ(Motors()[1], index + offset);
+  // Halted within two ticks of leaving the sensor backwards, which carry a pulse at most.
+  EXPECT_THAT(onSensor.Place(), IsIn(Span{18, 19} + offset));
   EXPECT_EQ(PulsePos(), Pulses{});
 }
 

@@ -25,8 +25,7 @@ double ToPulseSpeed(const _AXIS_PARAM& row, double speed) {
 }
 
 // A second speed of 0, which mode 1 allows although its search uses it, searches at a pulse a tick if the motor can.
-double ToSearchSpeed(const _AXIS_PARAM& row) {
-  const double top = ToPulseSpeed(row, row.machine.TopSpeed());
+double ToSearchSpeed(const _AXIS_PARAM& row, double top) {
   return row.home.secondSpeed > 0 ? ToPulseSpeed(row, row.home.secondSpeed) : std::min(top, 1.0);
 }
 
@@ -54,7 +53,8 @@ Axis MakeAxis(uint16_t channel) {
   axis.home = row.home;
   axis.mode = &GetHomeMode(row.home.mode);
   axis.fastSpeed = ToPulseSpeed(row, row.home.firstSpeed);
-  axis.slowSpeed = ToSearchSpeed(row);
+  axis.topSpeed = ToPulseSpeed(row, row.machine.TopSpeed());
+  axis.slowSpeed = ToSearchSpeed(row, axis.topSpeed);
   axis.offset = Saturate(WholePulses(row.factor * row.home.offset));
   axis.ramp = MakeRamp(axis);
   axis.index = MakeWatch(channel, axis.mode->UsesIndex());
@@ -63,7 +63,7 @@ Axis MakeAxis(uint16_t channel) {
   return axis;
 }
 
-bool IsUnderWay(const Axis& axis) { return !axis.ramp.IsStopped() || !axis.move.IsDone(); }
+bool IsUnderWay(const Axis& axis) { return !axis.ramp.IsStopped() || !axis.move.IsDone() || axis.correction.left > 0; }
 
 // False when the run cannot go on.
 bool RefreshMotors() {
@@ -138,6 +138,7 @@ void FinishHoming() {
   for (Axis& axis : gRun.Axes()) {
     FinishHomeChannel(axis);
     axis.move.CutShort();
+    axis.correction.left = 0;
   }
 }
 
