@@ -157,9 +157,10 @@ TEST_F(Homing, RampsEveryTravelAndTheFinalMove) {
 
 TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {
   Start();
-  // The first is a quarter of a pulse a tick, which comes out as a pulse every fourth tick.
-  for (const auto& [speed, most] :
-       {std::pair{UnitsPerSecond(0.25), 1}, {1e300, static_cast<int>(kTopSpeed * kPeriod)}}) {
+  // The first is 0.0049 pulses a tick, a pulse every 204 ticks; the second is cut to the top speed.
+  for (const double speed : {0.001, 1e300}) {
+    const double pulses = std::min(speed, kTopSpeed) * kPulsesPerUnit * kPeriod / 1000;
+    const int most = std::max(static_cast<int>(pulses), 1);
     _HOME_CONFIG_EX config = Config(2);
     config.firstSpeed = config.secondSpeed = speed;
     config.offset = 0.05;
@@ -167,7 +168,9 @@ TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {
     const int index = Motors()[0] + 10 * most;
     VCARD_SetIndexPulses(0, 0, index, 0);
     ASSERT_EQ(Request(), KOR_OK);
-    EXPECT_EQ(std::ranges::max(TraceToEnd()), most);
+    const std::vector<int> steps = TraceToEnd();
+    EXPECT_EQ(std::ranges::max(steps), most);
+    ExpectNoFasterThan(steps, pulses, "at " + std::to_string(speed));
     EXPECT_EQ(Motors()[0], index + 50);
   }
 }
@@ -201,18 +204,6 @@ class SlowHoming : public Homing {
     });
     return steps;
   }
-
-  // Over any n periods a motor can take no more than ceil(n x its top speed) pulses, whichever way.
-  static void ExpectWithinTopSpeed(const std::vector<Pulses>& steps, int channel) {
-    std::vector<int> sums = {0};
-    for (const Pulses& step : steps) sums.push_back(sums.back() + std::abs(step[channel]));
-    for (size_t from = 0; from < steps.size(); ++from) {
-      for (size_t to = from + 1; to <= steps.size(); ++to) {
-        const int most = static_cast<int>(std::ceil(static_cast<double>(to - from) * kTopPulses));
-        ASSERT_LE(sums[to] - sums[from], most) << "channel " << channel << ", periods " << from << " to " << to;
-      }
-    }
-  }
 };
 
 TEST_F(SlowHoming, ASlowMotorTravelsSearchesMovesAndCorrectsWithinItsTopSpeed) {
@@ -238,7 +229,11 @@ TEST_F(SlowHoming, ASlowMotorTravelsSearchesMovesAndCorrectsWithinItsTopSpeed) {
     VCARD_MoveEncoder(0, 0, slip);
     slipped = true;
   });
-  for (int channel = 0; channel < kSlowChannels; ++channel) ExpectWithinTopSpeed(steps, channel);
+  for (int channel = 0; channel < kSlowChannels; ++channel) {
+    std::vector<int> channelSteps;
+    for (const Pulses& step : steps) channelSteps.push_back(step[channel]);
+    ExpectNoFasterThan(channelSteps, kTopPulses, "channel " + std::to_string(channel));
+  }
   EXPECT_TRUE(slipped);
   EXPECT_EQ(Motors()[0], index + offset - slip);
   EXPECT_EQ(Motors()[1], index + offset);
