@@ -1,5 +1,5 @@
-// The two pulse generators of homing, as pure arithmetic: open-ended travel, and a move by a known distance. Speeds are
-// in pulses a tick.
+// The pulse generators of homing, as pure arithmetic: a steady pace, open-ended travel, and a move by a known distance.
+// Speeds are in pulses a tick.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,6 @@ class SteadyPace {
   explicit SteadyPace(double speed) : speed_(speed) {}
 
   int32_t Next();
-
-  double Speed() const { return speed_; }
 
  private:
   double speed_ = 0;
