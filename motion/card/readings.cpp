@@ -17,12 +17,15 @@ bool IsSwitchActive(uint32_t inputs, int bit, uint32_t mode) {
 
 void SampleEmergencyStop(uint16_t card) {
   int16_t level = 0;
-  if (VARNO_LIO_GetEmgcStopStatus(&level, card)) gCardInputs[card].emergencyStop = level != 0;
+  CardInputs& inputs = gCardInputs[card];
+  inputs.emergencyStopRead = VARNO_LIO_GetEmgcStopStatus(&level, card) != 0;
+  if (inputs.emergencyStopRead) inputs.emergencyStop = level != 0;
 }
 
 void SampleSwitches(uint16_t card) {
   CardInputs& inputs = gCardInputs[card];
-  if (!GetCardLdiInput(&inputs.localInputs, card)) return;
+  inputs.switchesRead = GetCardLdiInput(&inputs.localInputs, card);
+  if (!inputs.switchesRead) return;
   const int axes = GetCardAxisCount(card);
   for (int channel = 0; channel < axes; ++channel) {
     const MachinePart& machine = GetAxisMacParam(card, channel);
@@ -30,8 +33,27 @@ void SampleSwitches(uint16_t card) {
     switches.plusLimit = IsSwitchActive(inputs.localInputs, channel, machine.positiveSwitch);
     switches.minusLimit = IsSwitchActive(inputs.localInputs, axes + channel, machine.negativeSwitch);
     uint16_t onSensor = 0;
-    if (kBus.readersUseCache && GetCardHomeSensor(channel, &onSensor, card)) switches.homeSensor = onSensor != 0;
+    if (!kBus.readersUseCache) continue;
+    if (GetCardHomeSensor(channel, &onSensor, card)) {
+      switches.homeSensor = onSensor != 0;
+    } else {
+      inputs.switchesRead = false;
+    }
   }
+}
+
+bool DoesCardAnswer(uint16_t card) {
+  int16_t stock = 0;
+  return VARNO_DDA_GetStockCount(0, &stock, card) && stock <= kFifoDepth;
+}
+
+// A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.
+void ProbeCard(uint16_t card) { gCardInputs[card].answered = DoesCardAnswer(card) || DoesCardAnswer(card); }
+
+bool IsReadingTrue(uint16_t card, Reading reading, bool read) {
+  if (IsSimulation()) return true;
+  if (reading == Reading::kTaken) return read && DoesCardAnswer(card);
+  return read && !IsTickStalled() && gCardInputs[card].answered;
 }
 
 }  // namespace motion

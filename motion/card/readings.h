@@ -1,6 +1,7 @@
 // What the tick has last read from the cards, and the offsets that turn the chip's counters into positions.
 #pragma once
 
+#include "motion/card/bus.h"
 #include "motion/core/dimensions.h"
 #include "motion/core/numeric.h"
 
@@ -17,6 +18,7 @@ struct ChannelCounters {
   int32_t encoder = 0;        // that count times the gear rate
   int32_t encoderStep = 0;    // by how much that changed in the last tick
   int64_t encoderTravel = 0;  // the sum of those steps, which clearing a counter does not disturb
+  bool read = true;           // the tick's last reading of the counters, and of the FIFO's stock with them, succeeded
 
   int32_t Scale(int32_t raw) const { return gearRate == 1 ? raw : Truncate(raw * gearRate); }
   int32_t OutputPosition() const { return Wrap(int64_t{outputCount} + outputOffset); }
@@ -31,6 +33,8 @@ struct ChannelSwitches {
 
 // Written by the tick; guarded by the system lock. All clear in simulation.
 struct CardInputs {
+  bool answered = true;                                // at the tick's probe; see ProbeCard
+  bool emergencyStopRead = true, switchesRead = true;  // the last sample of each could be taken
   bool emergencyStop = false;
   uint32_t localInputs = 0;
   std::array<ChannelSwitches, kChannels> switches{};
@@ -39,8 +43,43 @@ struct CardInputs {
 inline constinit PerChannel<ChannelCounters> gCounters{};
 inline constinit std::array<CardInputs, kCards> gCardInputs{};
 
-// Card mode only. A reading that fails leaves the last one in place.
+inline constexpr int16_t kFifoDepth = 64;  // commands; a card that is gone reads all ones, which is more
+
+// Card mode only. A reading that fails leaves the last one in place, and says so.
 void SampleEmergencyStop(uint16_t card);
 void SampleSwitches(uint16_t card);
+
+// Whether the card answers now: a FIFO's stock can be read, and is no more than a FIFO holds.
+bool DoesCardAnswer(uint16_t card);
+// The tick's first access of each card, tried twice. What the tick samples from a card that does not answer is not
+// true.
+void ProbeCard(uint16_t card);
+
+// How a reading comes to the caller: taken from the card just now, or sampled by the tick.
+enum class Reading { kTaken, kSampled };
+
+// Whether a reading of the card may be given as true. One taken just now is, while the card answers. A sample is, while
+// the tick runs, the card answered the tick's probe, and the sample itself could be `read`. Otherwise the reading tells
+// nothing about the machine, so its getter fails and leaves its variable alone. Always true in simulation.
+bool IsReadingTrue(uint16_t card, Reading reading, bool read = true);
+
+// The way of the bus: the tick's sample where the readers use it, or else what `take(T*)` reads from the card now.
+// Stores the reading and returns true when it is true; otherwise leaves the place alone.
+template <class T, class Take>
+bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take) {
+  const Reading reading = kBus.readersUseCache ? Reading::kSampled : Reading::kTaken;
+  if (reading == Reading::kTaken && !take(&sample)) return false;
+  if (!IsReadingTrue(card, reading, reading == Reading::kTaken || sampleRead)) return false;
+  *place = sample;
+  return true;
+}
+
+// A sample of the tick, whatever the bus.
+template <class T>
+bool ReadSample(uint16_t card, T* place, T sample, bool sampleRead) {
+  if (!IsReadingTrue(card, Reading::kSampled, sampleRead)) return false;
+  *place = sample;
+  return true;
+}
 
 }  // namespace motion

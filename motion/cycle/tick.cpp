@@ -27,6 +27,7 @@ constinit ISR_FUNCTION gCycleRoutine = nullptr;
 void ReadCardInputs() {
   const auto ticksPerSample = static_cast<uint32_t>(std::max(Truncate(kSwitchSampleMs / GetCyclePeriod()), 1));
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    ProbeCard(card);
     SampleEmergencyStop(card);
     if (GetCycleTicks() % ticksPerSample == 0) SampleSwitches(card);
     if (kBus.readersUseCache) ReadSpareEncoders(card);  // for KOR_GetENCValue

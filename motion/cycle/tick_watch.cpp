@@ -21,7 +21,6 @@ using Ms = std::chrono::duration<double, std::milli>;
 // periods of the cards' own then suffice to show that the tick has stopped.
 constexpr double kPatienceMs = 250;
 constexpr int32_t kStallPeriods = 2;
-constexpr int32_t kFullFifo = 64;  // a card that is gone reads more
 
 // When the channel's card last answered, and how many commands it then held.
 struct Contact {
@@ -45,7 +44,7 @@ double MsSince(WallClock::time_point when, WallClock::time_point now) { return M
 // dry tells only that at least its commands have left.
 std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
   int16_t stock = 0;
-  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFullFifo) return {};
+  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFifoDepth) return {};
   return std::max(gOutputs[card][channel].stock - stock, 0);
 }
 

@@ -10,6 +10,48 @@ namespace {
 
 using testing::AnyOf;
 
+// A getter that reads a card, or what the tick last sampled of it, into a number; 77 when it writes nothing.
+struct CardReading {
+  const char* name;
+  std::function<int(double*)> read;
+};
+
+template <class T>
+CardReading Reading(const char* name, int (*getter)(T*)) {
+  return {name, [getter](double* out) {
+            T value = 77;
+            const int result = getter(&value);
+            *out = static_cast<double>(value);
+            return result;
+          }};
+}
+
+// Every reading of card 1 and of what group 0 drives there.
+const CardReading kCardReadings[] = {
+    Reading<int32_t>("pulse position", [](int32_t* x) { return KOR_GetPulsePos(x, 0, 0, 0, 0, 0, 0); }),
+    Reading<double>("position", [](double* x) { return KOR_GetCurPos(x, 0, 0, 0, 0, 0, 0); }),
+    Reading<int32_t>("encoder", [](int32_t* count) { return KOR_GetENCValue(count, 0, 1); }),
+    Reading<int32_t>("latch", [](int32_t* count) { return KOR_GetENCLatchValue(count, 2, 1); }),
+    Reading<uint16_t>("index", [](uint16_t* active) { return KOR_GetENCIndexStatus(active, 2, 1); }),
+    Reading<int32_t>("error counter", [](int32_t* count) { return KOR_GetErrorCount(count, 0, 0, 0, 0, 0, 1); }),
+    Reading<uint32_t>("local inputs", [](uint32_t* inputs) { return KOR_GetLDIInputStatus(inputs, 1); }),
+    Reading<uint16_t>("emergency stop", [](uint16_t* pressed) { return KOR_GetEmgcStopStatus(pressed, 1); }),
+    Reading<uint16_t>("home sensor", [](uint16_t* active) { return KOR_GetHomeSensorStatus(active, 0, 1); }),
+    Reading<uint16_t>("limit switch",
+                      [](uint16_t* active) { return KOR_GetLimitSwitchStatus(active, KOR_SIDE_POSITIVE, 0, 1); }),
+    Reading<float>("analogue input", [](float* volts) { return KOR_GetADCInput(volts, 0, 1); }),
+    Reading<uint16_t>("converter type", [](uint16_t* type) { return KOR_GetADCConvType(type, 0, 1); }),
+    Reading<uint16_t>("converter at work", [](uint16_t* working) { return KOR_GetADCWorkStatus(working, 1); }),
+    Reading<float>("comparison voltage", [](float* volts) { return KOR_GetADCCompValue(volts, 0, 1); }),
+    Reading<uint16_t>("remote input", [](uint16_t* word) { return KOR_GetRIOInputValue(word, 0, 0, 1); }),
+    Reading<uint16_t>("remote output", [](uint16_t* word) { return KOR_GetRIOOutputValue(word, 0, 0, 1); }),
+    Reading<uint16_t>("remote transfer", [](uint16_t* working) { return KOR_GetRIOTransStatus(working, 0, 1); }),
+    Reading<uint16_t>("remote master", [](uint16_t* working) { return KOR_GetRIOMasterStatus(working, 0, 1); }),
+    Reading<uint16_t>("remote slave", [](uint16_t* working) { return KOR_GetRIOSlaveStatus(working, 0, 1); }),
+    Reading<uint16_t>("stock", [](uint16_t* count) { return KOR_GetCurPulseStockCount(count, 0, 1); }),
+    Reading<double>("encoder speed", [](double* speed) { return KOR_GetEncoderSpeed(speed, 0, 0); }),
+};
+
 class HostileFaults : public Rig {
  protected:
   // A call that waits for a tick which never comes gives up soonest at this period.
@@ -90,6 +132,19 @@ class HostileFaults : public Rig {
       stood |= !moved;
     }
     return false;
+  }
+
+  // Every reading of kCardReadings, taken at the start of a tick, where one that waits for the tick is served at once.
+  static std::vector<std::pair<int, double>> TakeCardReadings() {
+    std::vector<std::pair<int, double>> taken;
+    EXPECT_TRUE(InRoutine([&] {
+      for (const CardReading& reading : kCardReadings) {
+        double value = 0;
+        const int result = reading.read(&value);
+        taken.emplace_back(result, value);
+      }
+    }));
+    return taken;
   }
 
   // Once its error is cleared the gantry is square, and an absolute move ends where the library said it would.
@@ -260,6 +315,47 @@ TEST_F(HostileFaults, ACardThatVanishesPutsItsGroupsInErrorUntilItIsBack) {
     EXPECT_EQ(Motors(1), back) << "what was left in the FIFO has been erased";
     ExpectRecovery(1);
   }
+}
+
+// What the library cannot read, it cannot report: a card that is gone reads all ones, which no reading may pass on.
+TEST_F(HostileFaults, EveryReadingOfACardThatDoesNotAnswerFailsAndIsTrueOnceItIsBack) {
+  StartGantry({6, 6}, 5);
+  KOR_LineX(1, 0);
+  StepUntil(IsStopped, 200);
+  VCARD_SetAnalogInput(1, 0, 1.25);
+  VCARD_SetLocalInputs(1, 0x0A50000);
+  VCARD_SetIndexPulses(1, 2, 500, 1'000'000);
+  ASSERT_TRUE(InRoutine([] {
+    KOR_SetADCConvMode(KOR_ADC_CONTINUOUS, 1);
+    KOR_EnableADCConvChannel(0, 1);
+    KOR_StartADCConv(1);
+    KOR_EnableRIOSetControl(0, 1);
+    KOR_EnableRIOSlaveControl(0, 1);
+    KOR_SetENCLatchSource(1 << 2, 2, 1);
+  }));
+  VCARD_SetRemoteInput(1, 0, 0, 0, 0x1234);
+  VCARD_MoveEncoder(1, 2, 500);
+  Step(3);
+  const std::vector<std::pair<int, double>> truth = TakeCardReadings();
+  EXPECT_EQ(truth[0].second, 1000);
+  EXPECT_EQ(truth[3].second, 500);
+  EXPECT_EQ(truth[6].second, 0x0A50000);
+  EXPECT_EQ(truth[10].second, 1.25F);
+  EXPECT_EQ(truth[14].second, 0x1234);
+
+  VCARD_SetFaults(1, VCARD_FAULT_GONE);
+  for (int periods = 1; periods <= 3; ++periods) {
+    Step();
+    const std::vector<std::pair<int, double>> gone = TakeCardReadings();
+    for (size_t reading = 0; reading < gone.size(); ++reading) {
+      SCOPED_TRACE(testing::Message() << kCardReadings[reading].name << " after " << periods << " periods");
+      EXPECT_EQ(truth[reading].first, KOR_OK);
+      EXPECT_EQ(gone[reading], std::pair(+KOR_ERR_FAILED, 77.0)) << "a failed reading leaves its variable alone";
+    }
+  }
+  VCARD_SetFaults(1, 0);
+  Step(3);
+  EXPECT_EQ(TakeCardReadings(), truth);
 }
 
 TEST_F(HostileFaults, AnAxisDoesNotFollowAHandwheelWhoseCardVanishes) {
