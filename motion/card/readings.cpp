@@ -48,12 +48,36 @@ bool DoesCardAnswer(uint16_t card) {
 }
 
 // A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.
-void ProbeCard(uint16_t card) { gCardInputs[card].answered = DoesCardAnswer(card) || DoesCardAnswer(card); }
-
-bool IsReadingTrue(uint16_t card, Reading reading, bool read) {
-  if (IsSimulation()) return true;
-  if (reading == Reading::kTaken) return read && DoesCardAnswer(card);
-  return read && !IsTickStalled() && gCardInputs[card].answered;
+void ProbeCard(uint16_t card) {
+  gCardInputs[card].answered = DoesCardAnswer(card) || DoesCardAnswer(card);
+  gCardInputs[card].probed = std::chrono::steady_clock::now();
 }
+
+namespace {
+
+// A tick comes every period, a little late at times.
+constexpr double kDuePeriods = 1.5;
+
+bool IsTickDue(const CardInputs& inputs) {
+  const std::chrono::duration<double, std::milli> age = std::chrono::steady_clock::now() - inputs.probed;
+  return age.count() < kDuePeriods * GetCyclePeriod();
+}
+
+// A failed getter leaves the source as it was.
+bool HasUnsampledPeriod() {
+  _INT_SOURCE source{.dda = 1};
+  VARNO_GetIntSource(&source, 0);
+  return source.dda != 0;
+}
+
+}  // namespace
+
+bool IsSampleCurrent(uint16_t card) {
+  if (IsSimulation()) return true;
+  const CardInputs& inputs = gCardInputs[card];
+  return !IsTickStalled() && inputs.answered && (IsTickDue(inputs) || !HasUnsampledPeriod());
+}
+
+bool IsTakenReadingTrue(uint16_t card) { return IsSimulation() || DoesCardAnswer(card); }
 
 }  // namespace motion

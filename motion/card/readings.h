@@ -1,6 +1,8 @@
 // What the tick has last read from the cards, and the offsets that turn the chip's counters into positions.
 #pragma once
 
+#include <chrono>
+
 #include "motion/card/bus.h"
 #include "motion/core/dimensions.h"
 #include "motion/core/numeric.h"
@@ -33,7 +35,8 @@ struct ChannelSwitches {
 
 // Written by the tick; guarded by the system lock. All clear in simulation.
 struct CardInputs {
-  bool answered = true;                                // at the tick's probe; see ProbeCard
+  bool answered = true;  // at the tick's probe; see ProbeCard
+  std::chrono::steady_clock::time_point probed{};
   bool emergencyStopRead = true, switchesRead = true;  // the last sample of each could be taken
   bool emergencyStop = false;
   uint32_t localInputs = 0;
@@ -55,21 +58,22 @@ bool DoesCardAnswer(uint16_t card);
 // true.
 void ProbeCard(uint16_t card);
 
-// How a reading comes to the caller: taken from the card just now, or sampled by the tick.
-enum class Reading { kTaken, kSampled };
+// Whether the tick's samples of the card are current: the tick runs, the card answered its probe, and no period has
+// ended that the tick has not sampled. A tick that is due by the computer's clock is taken at its word. Of one that is
+// late the first card, whose interrupt drives it, is asked: an interrupt that waits undelivered, or a card that cannot
+// be read, shows a period that the samples miss. A card whose clock stands shows none. Always true in simulation.
+bool IsSampleCurrent(uint16_t card);
 
-// Whether a reading of the card may be given as true. One taken just now is, while the card answers. A sample is, while
-// the tick runs, the card answered the tick's probe, and the sample itself could be `read`. Otherwise the reading tells
-// nothing about the machine, so its getter fails and leaves its variable alone. Always true in simulation.
-bool IsReadingTrue(uint16_t card, Reading reading, bool read = true);
+// Whether the card answers now, after a reading has been taken from it. Always true in simulation.
+bool IsTakenReadingTrue(uint16_t card);
 
-// The way of the bus: the tick's sample where the readers use it, or else what `take(T*)` reads from the card now.
-// Stores the reading and returns true when it is true; otherwise leaves the place alone.
+// The tick's sample where the bus's readers use it and it is current and was `sampleRead`, or else what `take(T*)`
+// reads from the card now. Stores the reading and returns true when it is true; otherwise leaves the place alone, as
+// the reading tells nothing about the machine.
 template <class T, class Take>
 bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take) {
-  const Reading reading = kBus.readersUseCache ? Reading::kSampled : Reading::kTaken;
-  if (reading == Reading::kTaken && !take(&sample)) return false;
-  if (!IsReadingTrue(card, reading, reading == Reading::kTaken || sampleRead)) return false;
+  const bool useSample = kBus.readersUseCache && sampleRead && IsSampleCurrent(card);
+  if (!useSample && !(take(&sample) && IsTakenReadingTrue(card))) return false;
   *place = sample;
   return true;
 }
@@ -77,7 +81,7 @@ bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take)
 // A sample of the tick, whatever the bus.
 template <class T>
 bool ReadSample(uint16_t card, T* place, T sample, bool sampleRead) {
-  if (!IsReadingTrue(card, Reading::kSampled, sampleRead)) return false;
+  if (!sampleRead || !IsSampleCurrent(card)) return false;
   *place = sample;
   return true;
 }

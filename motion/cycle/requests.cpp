@@ -22,7 +22,7 @@ T* Data(const CardRequest& request) {
 template <class T, class Function, class... Arguments>
 bool Read(const CardRequest& request, Function read, Arguments... arguments) {
   T value = *Data<T>(request);
-  if (!read(arguments..., &value, request.card) || !IsReadingTrue(request.card, Reading::kTaken)) return false;
+  if (!read(arguments..., &value, request.card) || !IsTakenReadingTrue(request.card)) return false;
   *Data<T>(request) = value;
   return true;
 }
@@ -47,7 +47,7 @@ bool ReadErrorCounters(const CardRequest& request) {
   for (int channel = 0; channel < kChannels; ++channel) {
     if (!VARNO_PCL_GetErrorCounter(channel, &counts[channel], request.card)) return false;
   }
-  if (!IsReadingTrue(request.card, Reading::kTaken)) return false;
+  if (!IsTakenReadingTrue(request.card)) return false;
   const auto& places = *Data<PerChannelOfCard<int32_t*>>(request);
   for (int channel = 0; channel < kChannels; ++channel) {
     if (places[channel]) *places[channel] = counts[channel];

@@ -177,13 +177,10 @@ void ForgetFailedAccess(const _GROUP_HW_STATE& hw) {
 std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot) {
   if (!slot.IsDriven()) return 0;
   if (!UsesCard(hw)) return slot.counters->OutputPosition();
-  // The tick's sample is stale once the card has failed it, and ages while the tick is stalled.
-  if (kBus.readersUseCache && !IsTickStalled()) {
-    if (slot.output->accessFailed || !IsReadingTrue(hw.card, Reading::kSampled, slot.counters->read)) return {};
-    return slot.counters->OutputPosition();
-  }
   int32_t count = 0;
-  if (!VARNO_DDA_GetOutputPulse(slot.channel, &count, hw.card) || !IsReadingTrue(hw.card, Reading::kTaken)) return {};
+  const auto take = [&](int32_t* now) { return VARNO_DDA_GetOutputPulse(slot.channel, now, hw.card) != 0; };
+  const bool sampleRead = slot.counters->read && !slot.output->accessFailed;
+  if (!ReadFromCard(hw.card, &count, slot.counters->outputCount, sampleRead, take)) return {};
   return Wrap(int64_t{count} + slot.counters->outputOffset);
 }
 

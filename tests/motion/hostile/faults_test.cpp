@@ -1,6 +1,7 @@
 // Cards, a kernel driver, a tick and memory that fail. Either the work is done exactly or there is an error code, and
 // the library still knows where the motors are.
 #include <chrono>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -356,6 +357,37 @@ TEST_F(HostileFaults, EveryReadingOfACardThatDoesNotAnswerFailsAndIsTrueOnceItIs
   VCARD_SetFaults(1, 0);
   Step(3);
   EXPECT_EQ(TakeCardReadings(), truth);
+}
+
+// A burst of failed transfers in the middle of a line, with the computer's clock running as far as the card's: the tick
+// may miss the periods of the burst, and then a position is not what it sampled last. A reading is as of the last tick,
+// which may be a period behind the motor: at the feed of 50, 82 pulses at this period.
+TEST_F(HostileFaults, APositionIsWhereTheMotorStandsOrAnErrorThroughBurstsOfFailedTransfers) {
+  constexpr int kPeriodMs = 2;
+  const auto periodStep = static_cast<int32_t>(std::ceil(50 * kPulsesPerUnit * 1.6384e-3));
+  StartGantry({6}, kPeriodMs);
+  std::mt19937 dice(2138);
+  for (int trial = 0; trial < 40 && !HasFailure(); ++trial) {
+    KOR_LineX(RefPos()[0] + 40, 0);
+    Step(5 + static_cast<int>(dice() % 40));
+    const int skip = static_cast<int>(dice() % 30), count = 1 + static_cast<int>(dice() % 10);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << count << " failing after " << skip);
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, skip, count);
+    for (int period = 0; period < 20; ++period) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
+      int32_t x = 0;
+      if (KOR_GetPulsePos(&x, nullptr, nullptr, nullptr, nullptr, nullptr, 0) == KOR_OK) {
+        EXPECT_THAT(Motors()[0] - x, testing::AllOf(testing::Ge(0), testing::Le(periodStep))) << "at period " << period;
+      }
+    }
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+    StepUntil(IsStopped, 2000);
+    EXPECT_EQ(PulsePos()[0], Motors()[0]);
+    if (KOR_GetErrorCode(0) != 0) {
+      ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_ClearError(0), KOR_OK); }));
+    }
+  }
 }
 
 TEST_F(HostileFaults, AnAxisDoesNotFollowAHandwheelWhoseCardVanishes) {
