@@ -22,6 +22,13 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr double kPatienceMs = 250;
 constexpr int32_t kStallPeriods = 2;
 
+// A card that could not take back its interrupt gets it back with the next access of any thread. Such a knock is
+// harmless, so the watch gives it long before it judges: once the tick is late by this share of the time that the
+// FIFOs last, and a period and a half at least, which a tick on time never is. The motors then run on what the FIFOs
+// still hold while the tick comes back.
+constexpr double kKnockShare = 0.25;
+constexpr double kKnockPeriods = 1.5;
+
 // When the channel's card last answered, and how many commands it then held.
 struct Contact {
   uint32_t tick = 0;
@@ -31,7 +38,7 @@ struct Contact {
 
 // Written by the tick and by the watch; guarded by the system lock.
 struct TickWatch {
-  WallClock::time_point lastTick{}, lastLook{};
+  WallClock::time_point lastTick{}, lastLook{}, lastKnock{};
   bool suspect = false;  // the last look found the tick stalled
   PerChannel<Contact> contacts{};
 };
@@ -111,17 +118,28 @@ void NoteTick() {
   RecordContacts(now);
 }
 
+double GetKnockMs() {
+  const double period = GetCyclePeriod();
+  return std::max(kKnockPeriods * period, kKnockShare * GetPulseStockThreshold() * period);
+}
+
+// Every card, since any may have its interrupt masked; the first card's drives the tick.
+void KnockAtTheCards(WallClock::time_point now) {
+  gWatch.lastKnock = now;
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    if (IsOnThisBus(gSystem.param.cards[card])) ReadElapsedPeriods(static_cast<uint16_t>(card), 0);
+  }
+}
+
 // The tick counts as stalled when two looks in a row find it so. A look touches the first card, and on some buses that
 // is what lets a card interrupt again, so the first look may be the tick's cure; a stalled system goes on looking.
 void WatchTick() {
   if (!IsSystemRunning() || IsSimulation() || IsCallbackRunning()) return;
   const WallClock::time_point now = WallClock::now();
-  if (MsSince(gWatch.lastTick, now) < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs) return;
+  const double late = MsSince(gWatch.lastTick, now), knockMs = GetKnockMs();
+  if (late >= knockMs && MsSince(gWatch.lastKnock, now) >= knockMs) KnockAtTheCards(now);
+  if (late < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs || IsTickStalled()) return;
   gWatch.lastLook = now;
-  if (IsTickStalled()) {
-    ReadElapsedPeriods(0, 0);
-    return;
-  }
   const bool stalled = ShowStall();
   if (stalled && gWatch.suspect) StopEverything(now);
   gWatch.suspect = stalled;

@@ -16,9 +16,11 @@ namespace motion {
 // At the end of every tick in card mode: the tick is alive, and this is what it has left in the FIFOs.
 void NoteTick();
 
-// From every export of a running system in card mode. When the tick is overdue it looks at the cards, and once they
-// show that the tick has missed too many periods, every group gets KOR_FAULT_PULSE_SPEED, its FIFOs are erased where
-// the card answers, and the system counts as stalled until the next tick.
+// From every export of a running system in card mode. When the tick is late, well within the time that the FIFOs last,
+// it touches every card, which lets a card interrupt again that could not take back its interrupt. When the tick is
+// overdue it looks at the cards, and once they show that the tick has missed too many periods, every group gets
+// KOR_FAULT_PULSE_SPEED, its FIFOs are erased where the card answers, and the system counts as stalled until the next
+// tick.
 void WatchTick();
 
 // Whether the pulses that the group's channels last took have had the time to leave their FIFOs: the card has said

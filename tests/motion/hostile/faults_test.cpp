@@ -502,6 +502,27 @@ TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackOnceTheCardAn
   ExpectRecovery();
 }
 
+// The same on a 1 ms tick, whose FIFO holds 49 ms, and with the computer's clock running as far as the card's: a caller
+// that only asks for the status keeps the motion going, and the motor never halts on the way.
+TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackBeforeItsFifoRunsOut) {
+  StartGantry({6}, 1);
+  KOR_LineX(10, 0);
+  Step(30);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 5);
+  int32_t before = Motors()[0], halts = 0;
+  for (int period = 0; period < 1000 && Motors()[0] < 10'000; ++period) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    KOR_GetMotionStatus(0);
+    halts += Motors()[0] == before;
+    before = Motors()[0];
+  }
+  EXPECT_EQ(halts, 0);
+  EXPECT_TRUE(StepUntil(IsStopped, 100));
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(Motors(), (Pulses{10'000, 10'000, 0, 0, 0, 0}));
+}
+
 TEST_F(HostileFaults, ACardThatStopsInterruptingStopsItsGroupsOnceItsFifosShowIt) {
   StartGantry({6}, 5);
   KOR_LineX(40, 0);
