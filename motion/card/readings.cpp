@@ -18,13 +18,13 @@ bool IsSwitchActive(uint32_t inputs, int bit, uint32_t mode) {
 void SampleEmergencyStop(uint16_t card) {
   int16_t level = 0;
   CardInputs& inputs = gCardInputs[card];
-  inputs.emergencyStopRead = VARNO_LIO_GetEmgcStopStatus(&level, card) != 0;
+  inputs.emergencyStopRead = inputs.answered && VARNO_LIO_GetEmgcStopStatus(&level, card) != 0;
   if (inputs.emergencyStopRead) inputs.emergencyStop = level != 0;
 }
 
 void SampleSwitches(uint16_t card) {
   CardInputs& inputs = gCardInputs[card];
-  inputs.switchesRead = GetCardLdiInput(&inputs.localInputs, card);
+  inputs.switchesRead = inputs.answered && GetCardLdiInput(&inputs.localInputs, card);
   if (!inputs.switchesRead) return;
   const int axes = GetCardAxisCount(card);
   for (int channel = 0; channel < axes; ++channel) {
@@ -48,9 +48,15 @@ bool DoesCardAnswer(uint16_t card) {
 }
 
 // A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.
-void ProbeCard(uint16_t card) {
-  gCardInputs[card].answered = DoesCardAnswer(card) || DoesCardAnswer(card);
-  gCardInputs[card].probed = std::chrono::steady_clock::now();
+bool ProbeCard(uint16_t card) {
+  CardInputs& inputs = gCardInputs[card];
+  int16_t stock = 0;
+  const auto read = [&] { return VARNO_DDA_GetStockCount(0, &stock, card) != 0; };
+  const bool wasGone = inputs.gone, answered = read() || read();
+  if (answered) inputs.gone = stock > kFifoDepth;
+  inputs.answered = answered && !inputs.gone;
+  inputs.probed = std::chrono::steady_clock::now();
+  return wasGone && !inputs.gone;
 }
 
 namespace {

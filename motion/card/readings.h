@@ -36,6 +36,7 @@ struct ChannelSwitches {
 // Written by the tick; guarded by the system lock. All clear in simulation.
 struct CardInputs {
   bool answered = true;  // at the tick's probe; see ProbeCard
+  bool gone = false;     // the last probe that could be read found all ones
   std::chrono::steady_clock::time_point probed{};
   bool emergencyStopRead = true, switchesRead = true;  // the last sample of each could be taken
   bool emergencyStop = false;
@@ -55,8 +56,9 @@ void SampleSwitches(uint16_t card);
 // Whether the card answers now: a FIFO's stock can be read, and is no more than a FIFO holds.
 bool DoesCardAnswer(uint16_t card);
 // The tick's first access of each card, tried twice. What the tick samples from a card that does not answer is not
-// true.
-void ProbeCard(uint16_t card);
+// true, and is not taken. Returns whether the card is back: it answers after it had been gone, and so may have lost its
+// power, which resets every module and switches every drive off without a word.
+bool ProbeCard(uint16_t card);
 
 // Whether the tick's samples of the card are current: the tick runs, the card answered its probe, and no period has
 // ended that the tick has not sampled. A tick that is due by the computer's clock is taken at its word. Of one that is

@@ -693,6 +693,31 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
   EXPECT_EQ(VCARD_GetLocalOutputs(1) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
 }
 
+// A card that vanished may have lost its power, which switches every drive off: as soon as it answers again the
+// library switches them off too, so that no drive is on that the card's copies and the library do not know of.
+TEST_F(HostileFaults, ACardThatVanishedHasEveryDriveOffOnceItIsBack) {
+  for (const int card : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "card " << card);
+    VCARD_RemoveAll();
+    StartGantry(std::vector<int>(card + 1, 6), 5);
+    ASSERT_TRUE(InRoutine([=] { EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK); }));
+    ASSERT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, 0x7E0000U) << "servo 0 and position ready on";
+    KOR_LineX(1000, 0);
+    Step(5);
+    VCARD_SetFaults(card, VCARD_FAULT_GONE);
+    Step(2000);
+    VCARD_SetFaults(card, 0);
+    Step(3);
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, kDriveLines) << "as soon as it answers";
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_ClearError(0), KOR_OK); }));
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, kDriveLines);
+    ASSERT_TRUE(InRoutine([=] { EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK); }));
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
+    EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  }
+}
+
 // A system that promises more memory than it has grants both.
 TEST_F(HostileFaults, AFailedAllocationLeavesNothingHalfMade) {
   const int group = KOR_CreateGroupEx(0, 1, 2, 3, 4, 5, 0, INT32_MAX);
