@@ -81,9 +81,11 @@ bool HasUnsampledPeriod() {
 bool IsSampleCurrent(uint16_t card) {
   if (IsSimulation()) return true;
   const CardInputs& inputs = gCardInputs[card];
-  return !IsTickStalled() && inputs.answered && (IsTickDue(inputs) || !HasUnsampledPeriod());
+  return !IsTickStalled() && inputs.answered && !inputs.tripped && (IsTickDue(inputs) || !HasUnsampledPeriod());
 }
 
-bool IsTakenReadingTrue(uint16_t card) { return IsSimulation() || DoesCardAnswer(card); }
+bool IsTakenReadingTrue(uint16_t card) {
+  return IsSimulation() || (!gCardInputs[card].tripped && DoesCardAnswer(card));
+}
 
 }  // namespace motion

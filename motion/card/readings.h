@@ -37,6 +37,7 @@ struct ChannelSwitches {
 struct CardInputs {
   bool answered = true;  // at the tick's probe; see ProbeCard
   bool gone = false;     // the last probe that could be read found all ones
+  bool tripped = false;  // its watchdog has reset its modules, and nothing that they held is true until the next init
   std::chrono::steady_clock::time_point probed{};
   bool emergencyStopRead = true, switchesRead = true;  // the last sample of each could be taken
   bool emergencyStop = false;

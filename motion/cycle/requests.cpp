@@ -32,7 +32,10 @@ int16_t Word(const CardRequest& request) { return static_cast<int16_t>(request.v
 
 bool ResetAllModules() {
   bool done = true;
-  for (int card = 0; card < GetConfiguredCardCount(); ++card) done &= VARNO_ResetModule(RESET_ALL, card) != 0;
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    done &= VARNO_ResetModule(RESET_ALL, card) != 0;
+    ForgetWatchdog(card);
+  }
   return done;
 }
 

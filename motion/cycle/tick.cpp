@@ -134,6 +134,7 @@ void ServeGroupsAtRest() {
 
 void RunCycleService() {
   if (!IsSimulation()) {
+    WatchWatchdogs();
     ReadCardInputs();
     StopGroupsWithFailedAccess(true);
   }

@@ -28,4 +28,9 @@ void WatchTick();
 // and the computer's clock's while the tick is stalled.
 bool HavePulsesRunOut(const _GROUP_HW_STATE& hw);
 
+// From every tick and every export in card mode. A card whose watchdog has certainly run out by now is taken as the
+// trip left it: every module reset, its groups in error with KOR_FAULT_PULSE_SPEED, and every reading of it false until
+// the next init. A trip of the first card stops the tick, as the watch does.
+void WatchWatchdogs();
+
 }  // namespace motion

@@ -666,8 +666,9 @@ TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStandi
   ExpectNothingHeld();
 }
 
-// On the second card the tick goes on, and sends the next commands to a pulse generator that has stopped.
-TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNextCommand) {
+// On the second card the tick goes on. The trip is found once it is certain, before a command is sent to a pulse
+// generator that has stopped.
+TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorBeforeTheNextCommand) {
   Start({6, 6}, 5);
   ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
   SetRamps(5, 1);
@@ -681,9 +682,8 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
   ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 1), KOR_OK); }));
   Step(10);
   ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
-  EXPECT_EQ(KOR_GetErrorCode(1), 0);
-  ASSERT_GE(KOR_LineX(1, 1), 0);
-  EXPECT_TRUE(StepUntil([] { return KOR_GetErrorCode(1) == KOR_FAULT_PULSE_SPEED; }, 20));
+  EXPECT_EQ(KOR_GetErrorCode(1), KOR_FAULT_PULSE_SPEED);
+  EXPECT_EQ(KOR_LineX(1, 1), KOR_ERR_FAILED);
   EXPECT_TRUE(StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 20));
   EXPECT_EQ(Motors(1), Pulses{});
   EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
@@ -714,6 +714,76 @@ TEST_F(HostileFaults, ACardThatVanishedHasEveryDriveOffOnceItIsBack) {
     EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, kDriveLines);
     ASSERT_TRUE(InRoutine([=] { EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK); }));
     EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
+    EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  }
+}
+
+// A watchdog left to run out while every group stands, on the card that drives the tick and on another. The chip says
+// nothing of the trip, but the library has carried out every input of it: once the trip is certain, no switch drives a
+// line that the trip switched off, no reading of the card passes for true, and no command waits for ever.
+TEST_F(HostileFaults, AWatchdogThatRunsOutAtRestLeavesNoDriveOnNoReadingTrueAndNoCommandWaiting) {
+  constexpr uint32_t kServoLines = 0x3F0000;
+  for (const uint16_t card : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "card " << card);
+    VCARD_RemoveAll();
+    Start({6, 6}, 5);
+    ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+    SetRamps(5, 1);
+    KOR_SetFeedSpeed(50, 1);
+    KOR_LineX(1, 0);
+    KOR_LineX(2, 1);
+    StepUntil([] { return IsStopped() && KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 200);
+    ASSERT_TRUE(InRoutine([card] {
+      EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK);
+      EXPECT_EQ(KOR_SetServoOn(2, card), KOR_OK);
+      EXPECT_EQ(KOR_EnablePosReady(card), KOR_OK);
+      EXPECT_EQ(KOR_SetTimer(40'000, card), KOR_OK);  // 1 ms
+      EXPECT_EQ(KOR_SetWatchDogTimer(20, card), KOR_OK);
+      EXPECT_EQ(KOR_EnableTimer(card), KOR_OK);
+      EXPECT_EQ(KOR_EnableWatchDogTimer(card), KOR_OK);
+    }));
+    ASSERT_EQ(VCARD_GetLocalOutputs(card) & kServoLines, 0x3A0000U) << "servos 0 and 2 on";
+    Step(10);
+    ASSERT_EQ(VCARD_GetWatchdogResets(card), 1);
+    LetTheWatchLook();
+    EXPECT_EQ(KOR_GetErrorCode(card), KOR_FAULT_PULSE_SPEED);
+    if (card != 0) {
+      EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
+    }
+
+    const std::pair<const char*, std::function<int()>> switches[] = {
+        {"watchdog off", [=] { return KOR_DisableWatchDogTimer(card); }},
+        {"watchdog on", [=] { return KOR_EnableWatchDogTimer(card); }},
+        {"timer on", [=] { return KOR_EnableTimer(card); }},
+        {"timer off", [=] { return KOR_DisableTimer(card); }},
+        {"another servo off", [=] { return KOR_SetServoOff(1, card); }},
+        {"position ready", [=] { return KOR_EnablePosReady(card); }},
+    };
+    for (const auto& [name, action] : switches) {
+      // Without the first card's tick a call of moveri waits for it in vain.
+      if (card == 0) {
+        action();
+      } else {
+        ASSERT_TRUE(InRoutine([&] { action(); }));
+      }
+      EXPECT_EQ(VCARD_GetLocalOutputs(card) & kServoLines, kServoLines) << name << " switched a servo on again";
+    }
+
+    const int32_t stands = Motors(card)[0];
+    int32_t pulses = 77, count = 77;
+    double units = 77;
+    const int pulsesResult = KOR_GetPulsePos(&pulses, nullptr, nullptr, nullptr, nullptr, nullptr, card);
+    const int unitsResult = KOR_GetCurPos(&units, nullptr, nullptr, nullptr, nullptr, nullptr, card);
+    const int countResult = KOR_GetENCValue(&count, 0, card);
+    EXPECT_EQ(pulsesResult == KOR_OK ? pulses : 77, pulsesResult == KOR_OK ? stands : 77) << pulsesResult;
+    EXPECT_EQ(unitsResult == KOR_OK ? units : 77, unitsResult == KOR_OK ? stands / kPulsesPerUnit : 77) << unitsResult;
+    EXPECT_EQ(countResult == KOR_OK ? count : 77, countResult == KOR_OK ? stands : 77) << countResult;
+    EXPECT_EQ(pulsesResult, KOR_ERR_FAILED) << "the counter that the trip cleared";
+
+    EXPECT_EQ(KOR_LineX(3, card), KOR_ERR_FAILED) << "a command that would wait for ever";
+    Step(2);
+    EXPECT_EQ(KOR_GetMotionStatus(card), KOR_STATUS_STOPPED);
+    EXPECT_EQ(Motors(card)[0], stands);
     EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
   }
 }
