@@ -1036,11 +1036,14 @@ MOVER_API int MOVER_CALL KOR_DisableTimer(uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableTimerTrigger(uint16_t card);
 MOVER_API int MOVER_CALL KOR_DisableTimerTrigger(uint16_t card);
 /* The watchdog resets the card unless it is refreshed within `periods` of the timer. Its reset signal lasts for up to
- * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off and stops its pulse generator, and the
- * chip does not say so. Once a group of the card moves, the library finds that its FIFO no longer drains as it
- * should, puts the card's groups in error and resets the card's local I/O, so that no later switch of the timer, the
- * watchdog or an output energises a drive; until then, as on a card whose groups all stand, a later switch drives the
- * outputs that were on before the trip again. */
+ * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off, stops its pulse generator and clears its
+ * counters, and the chip does not say so. The library keeps an account of these calls: once the watchdog has counted
+ * longer than `cycles of the timer` / 40 MHz x `periods` without a refresh (by the ticks, and once the tick is a
+ * quarter of a second late by the computer's clock), the trip is certain. The library then resets every module of the
+ * card, so that no later switch energises a drive, puts the card's groups in error with KOR_FAULT_PULSE_SPEED, and
+ * every reading of the card gives KOR_ERR_FAILED until the next init. A trip of card 0 stops the tick: every group is
+ * in error, and a command is refused. A trip that the library cannot know of, of a watchdog set up through the driver
+ * alone, is found once a group of the card moves and its FIFO no longer drains. */
 MOVER_API int MOVER_CALL KOR_SetWatchDogTimer(uint16_t periods, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetWatchDogResetPeriod(uint32_t cycles, uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableWatchDogTimer(uint16_t card);
