@@ -42,19 +42,29 @@ void SampleSwitches(uint16_t card) {
   }
 }
 
-bool DoesCardAnswer(uint16_t card) {
+namespace {
+
+// The first FIFO's stock, which every card has; none when it cannot be read.
+std::optional<int16_t> ReadFirstStock(uint16_t card) {
   int16_t stock = 0;
-  return VARNO_DDA_GetStockCount(0, &stock, card) && stock <= kFifoDepth;
+  return VARNO_DDA_GetStockCount(0, &stock, card) ? std::optional(stock) : std::nullopt;
+}
+
+}  // namespace
+
+bool DoesCardAnswer(uint16_t card) {
+  const std::optional<int16_t> stock = ReadFirstStock(card);
+  return stock && *stock <= kFifoDepth;
 }
 
 // A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.
 bool ProbeCard(uint16_t card) {
   CardInputs& inputs = gCardInputs[card];
-  int16_t stock = 0;
-  const auto read = [&] { return VARNO_DDA_GetStockCount(0, &stock, card) != 0; };
-  const bool wasGone = inputs.gone, answered = read() || read();
-  if (answered) inputs.gone = stock > kFifoDepth;
-  inputs.answered = answered && !inputs.gone;
+  std::optional<int16_t> stock = ReadFirstStock(card);
+  if (!stock) stock = ReadFirstStock(card);
+  const bool wasGone = inputs.gone;
+  if (stock) inputs.gone = *stock > kFifoDepth;
+  inputs.answered = stock && !inputs.gone;
   inputs.probed = std::chrono::steady_clock::now();
   return wasGone && !inputs.gone;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "motion/card/bus.h"
 #include "motion/core/dimensions.h"
@@ -38,7 +39,7 @@ struct CardInputs {
   bool answered = true;  // at the tick's probe; see ProbeCard
   bool gone = false;     // the last probe that could be read found all ones
   bool tripped = false;  // its watchdog has reset its modules, and nothing that they held is true until the next init
-  std::chrono::steady_clock::time_point probed{};
+  std::chrono::steady_clock::time_point probed{};      // by the computer's clock
   bool emergencyStopRead = true, switchesRead = true;  // the last sample of each could be taken
   bool emergencyStop = false;
   uint32_t localInputs = 0;
