@@ -768,7 +768,8 @@ MOVER_API int MOVER_CALL KOR_EnableThreading(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableThreading(uint16_t group);
 /* Names the system's one spindle. Returns the group that drives the channel; KOR_ERR_ARGUMENT, and the spindle stays
  * as it was, for a channel that no group has. A channel of 6 or more names no spindle (the result is then
- * KOR_ERR_ARGUMENT too). */
+ * KOR_ERR_ARGUMENT too). In spindle mode 1 the channel given up is set to 0 V at once, and given back to its position
+ * loop where it has one. */
 MOVER_API int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card);
 /* Mode 1 drives the spindle's analogue output from its commanded speed: `fullScale` volts at maxRpm, with the sign of
  * the motor's direction, and never less than `minimum` while it turns. The voltage changes as each command reaches the
@@ -844,12 +845,13 @@ MOVER_API int MOVER_CALL KOR_SetCmdQueueSize(int32_t size, uint16_t group);
  * the feed at period 51 and the motors are there at period 101. */
 MOVER_API double MOVER_CALL KOR_GetCurFeedSpeed(uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetSpeed(double* x, double* y, double* z, double* u, double* v, double* w, uint16_t group);
-/* An axis's speed by its encoder, over the last tick. */
+/* An axis's speed by its encoder, over the last tick. KOR_ERR_FAILED while that tick's sample is not current. */
 MOVER_API int MOVER_CALL KOR_GetEncoderSpeed(double* speed, uint32_t axis, uint16_t group);
 /* How many ticks of pulses planning may be ahead of the motors: clamped to 1..63; 60 after an init with cards. Both
  * return the value, which is 3 while homing. At any time. */
 MOVER_API int MOVER_CALL KOR_SetMaxPulseStockNum(int32_t count);
 MOVER_API int MOVER_CALL KOR_GetMaxPulseStockNum(void);
+/* The commands in a channel's FIFO as the tick last read them; KOR_ERR_FAILED while that sample is not current. */
 MOVER_API int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint16_t card);
 
 /* ---- Positions ---- */
@@ -858,7 +860,8 @@ MOVER_API int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t cha
 MOVER_API int MOVER_CALL KOR_GetCurRefPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                           uint16_t group);
 /* The position that the card has output, with compensation: in units, and in pulses with the motor's sign.
- * KOR_ERR_FAILED, and nothing written, while the card does not answer. */
+ * KOR_ERR_FAILED, and nothing written, while the card does not answer. ISA: as of the last tick while that is current
+ * (see the card's modules below), else as the card reads now. */
 MOVER_API int MOVER_CALL KOR_GetCurPos(double* x, double* y, double* z, double* u, double* v, double* w,
                                        uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetPulsePos(int32_t* x, int32_t* y, int32_t* z, int32_t* u, int32_t* v, int32_t* w,
@@ -959,6 +962,12 @@ MOVER_API int MOVER_CALL KOR_AbortGoHomeEx(void);
  * `channel` is 0..5, or 0..4 on a 4-axis card. A card that is not open gives KOR_ERR_NOT_RUNNING or KOR_ERR_ARGUMENT,
  * an operation that the card refuses KOR_ERR_FAILED. A getter that fails leaves its variable alone.
  *
+ * Every getter that reads a card, here and among the positions and speeds, gives KOR_ERR_FAILED while the card does not
+ * answer: a card that is gone reads all ones, which no reading passes on. One that answers from what the tick sampled
+ * (ISA, and the emergency stop, switches, stocks and encoder speeds on both buses) does so while that sample is
+ * current: the tick has read it, and the card answered the tick, within the last period and a half, or the first card
+ * shows no period that the tick has missed; else the getter reads the card itself where it can, and otherwise fails.
+ *
  * With moveri the tick carries out each call, which therefore takes up to a period, or, when no tick comes in
  * ceil(2000 / period) waits of 1 ms (0.44 s at 5 ms), gives KOR_ERR_TIMEOUT and has no effect; volts and gear rates are
  * cut to five decimals.
@@ -1046,11 +1055,14 @@ MOVER_API int MOVER_CALL KOR_DisableTimer(uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableTimerTrigger(uint16_t card);
 MOVER_API int MOVER_CALL KOR_DisableTimerTrigger(uint16_t card);
 /* The watchdog resets the card unless it is refreshed within `periods` of the timer. Its reset signal lasts for up to
- * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off and stops its pulse generator, and the
- * chip does not say so. Once a group of the card moves, the library finds that its FIFO no longer drains as it
- * should, puts the card's groups in error and resets the card's local I/O, so that no later switch of the timer, the
- * watchdog or an output energises a drive; until then, as on a card whose groups all stand, a later switch drives the
- * outputs that were on before the trip again. */
+ * 0xFFFFFF `cycles` of 40 MHz. The reset leaves every drive of the card off, stops its pulse generator and clears its
+ * counters, and the chip does not say so. The library keeps an account of these calls: once the watchdog has counted
+ * longer than `cycles of the timer` / 40 MHz x `periods` without a refresh (by the ticks, and once the tick is a
+ * quarter of a second late by the computer's clock), the trip is certain. The library then resets every module of the
+ * card, so that no later switch energises a drive, puts the card's groups in error with KOR_FAULT_PULSE_SPEED, and
+ * every reading of the card gives KOR_ERR_FAILED until the next init. A trip of card 0 stops the tick: every group is
+ * in error, and a command is refused. A trip that the library cannot know of, of a watchdog set up through the driver
+ * alone, is found once a group of the card moves and its FIFO no longer drains. */
 MOVER_API int MOVER_CALL KOR_SetWatchDogTimer(uint16_t periods, uint16_t card);
 MOVER_API int MOVER_CALL KOR_SetWatchDogResetPeriod(uint32_t cycles, uint16_t card);
 MOVER_API int MOVER_CALL KOR_EnableWatchDogTimer(uint16_t card);

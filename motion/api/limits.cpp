@@ -1,5 +1,6 @@
 // Exports: limit switches and software travel limits.
 #include "motion/api/guards.h"
+#include "motion/cycle/mailbox.h"
 
 using namespace motion;
 
@@ -16,7 +17,7 @@ int SetLimitSwitchCheck(std::optional<uint32_t> mode) {
 // Gives the body one side's switch, as last sampled or as latched.
 template <class Body>
 int WithSwitch(bool latched, uint16_t side, uint16_t channel, uint16_t card, Body body) {
-  return WhenRunning([&] {
+  return WhenRunning([&]() -> int {
     if (side > KOR_SIDE_POSITIVE || channel >= kChannels || card >= kCards) return KOR_ERR_ARGUMENT;
     if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
     ChannelSwitches& switches = latched ? gOutputs[card][channel].latched : gCardInputs[card].switches[channel];
@@ -24,9 +25,11 @@ int WithSwitch(bool latched, uint16_t side, uint16_t channel, uint16_t card, Bod
   });
 }
 
+// A latched state is the library's own; the present one is a sample of the card.
 int GetSwitch(uint16_t* active, bool latched, uint16_t side, uint16_t channel, uint16_t card) {
-  return WithSwitch(latched, side, channel, card, [&](bool state) {
+  return WithSwitch(latched, side, channel, card, [&](bool state) -> int {
     if (!active) return KOR_ERR_ARGUMENT;
+    if (!latched) return ResultOf(ReadSample<uint16_t>(card, active, state, gCardInputs[card].switchesRead));
     *active = state;
     return KOR_OK;
   });

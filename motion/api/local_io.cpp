@@ -11,12 +11,6 @@ namespace {
 
 constexpr uint32_t kMostTimerCount = 0xFFFFFF;
 
-template <class T, class Sample>
-int Answer(T* place, Sample sample) {
-  *place = sample;
-  return KOR_OK;
-}
-
 }  // namespace
 
 int MOVER_CALL KOR_SetServoOn(uint16_t channel, uint16_t card) {
@@ -32,21 +26,26 @@ int MOVER_CALL KOR_EnablePosReady(uint16_t card) { return Send(REQ_ENABLE_POS_RE
 int MOVER_CALL KOR_DisablePosReady(uint16_t card) { return Send(REQ_DISABLE_POS_READY, ValidCard(card)); }
 
 int MOVER_CALL KOR_GetEmgcStopStatus(uint16_t* pressed, uint16_t card) {
-  return WithTarget(ValidCard(card), pressed != nullptr,
-                    [&] { return Answer(pressed, gCardInputs[card].emergencyStop); });
+  return WithTarget(ValidCard(card), pressed != nullptr, [&] {
+    return ResultOf(
+        ReadSample<uint16_t>(card, pressed, gCardInputs[card].emergencyStop, gCardInputs[card].emergencyStopRead));
+  });
 }
 
 int MOVER_CALL KOR_GetLDIInputStatus(uint32_t* inputs, uint16_t card) {
   return WithTarget(OpenedCard(card), inputs != nullptr, [&] {
-    if (kBus.readersUseCache) return Answer(inputs, gCardInputs[card].localInputs);
-    return ResultOf(GetCardLdiInput(inputs, card));
+    const CardInputs& sampled = gCardInputs[card];
+    const auto take = [&](uint32_t* now) { return GetCardLdiInput(now, card); };
+    return ResultOf(ReadFromCard(card, inputs, sampled.localInputs, sampled.switchesRead, take));
   });
 }
 
 int MOVER_CALL KOR_GetHomeSensorStatus(uint16_t* active, uint16_t channel, uint16_t card) {
   return WithTarget(AnyChannel(channel, card), active != nullptr, [&] {
-    if (kBus.readersUseCache) return Answer(active, gCardInputs[card].switches[channel].homeSensor);
-    return ResultOf(GetCardHomeSensor(channel, active, card));
+    const CardInputs& sampled = gCardInputs[card];
+    const auto take = [&](uint16_t* now) { return GetCardHomeSensor(channel, now, card); };
+    return ResultOf(
+        ReadFromCard<uint16_t>(card, active, sampled.switches[channel].homeSensor, sampled.switchesRead, take));
   });
 }
 

@@ -65,8 +65,13 @@ int MOVER_CALL KOR_DisableMpg(uint16_t group) {
 }
 
 int MOVER_CALL KOR_SetSpindleChannel(uint32_t channel, uint16_t card) {
-  return WhenRunning(
-      [&] { return IsCardValid(card) ? StoreChannel(gSpindle.address, channel, card) : KOR_ERR_ARGUMENT; });
+  return WhenRunning([&]() -> int {
+    if (!IsCardValid(card)) return KOR_ERR_ARGUMENT;
+    ChannelAddress address = gSpindle.address;
+    const int result = StoreChannel(address, channel, card);
+    MoveSpindle(address);
+    return result;
+  });
 }
 
 int MOVER_CALL KOR_SetSpindleMode(int32_t mode, double fullScale, double minimum) {

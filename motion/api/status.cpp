@@ -1,5 +1,6 @@
 // Exports: what a group is doing, its errors, its queue and its speeds.
 #include "motion/api/guards.h"
+#include "motion/cycle/mailbox.h"
 #include "motion/cycle/supervisor.h"
 
 using namespace motion;
@@ -85,10 +86,10 @@ int MOVER_CALL KOR_GetSpeed(double* x, double* y, double* z, double* u, double* 
 }
 
 int MOVER_CALL KOR_GetEncoderSpeed(double* speed, uint32_t axis, uint16_t group) {
-  return WithSlot(group, axis, [&](Group, const Slot& slot) {
+  return WithSlot(group, axis, [&](Group g, const Slot& slot) -> int {
     if (!speed) return KOR_ERR_ARGUMENT;
-    *speed = PulsesToAxisUnits(slot, slot.counters->encoderStep) * kMsPerSecond / GetCyclePeriod();
-    return KOR_OK;
+    const double perTick = PulsesToAxisUnits(slot, slot.counters->encoderStep);
+    return ResultOf(ReadSample(g.hw.card, speed, perTick * kMsPerSecond / GetCyclePeriod(), slot.counters->read));
   });
 }
 
@@ -106,11 +107,11 @@ int MOVER_CALL KOR_GetMaxPulseStockNum() {
 }
 
 int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint16_t card) {
-  return WhenRunning([&] {
+  return WhenRunning([&]() -> int {
     if (!count || card >= kCards || channel >= kChannels) return KOR_ERR_ARGUMENT;
     if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
     if (channel >= GetCardChannelCount(card)) return KOR_ERR_ARGUMENT;
-    *count = gOutputs[card][channel].stock;
-    return KOR_OK;
+    const auto stock = static_cast<uint16_t>(gOutputs[card][channel].stock);
+    return ResultOf(ReadSample(card, count, stock, gCounters[card][channel].read));
   });
 }

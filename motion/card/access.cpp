@@ -90,8 +90,9 @@ bool GetCardEncValue(uint16_t channel, int32_t* count, uint16_t card) {
   if (!IsCardChannelValid(card, channel)) return false;
   const ChannelCounters& counters = gCounters[card][channel];
   if (IsSimulation()) return Store(count, Wrap(int64_t{counters.outputCount} + counters.encoderOffset));
-  int32_t raw = counters.rawEncoder;
-  if (!kBus.readersUseCache && !VARNO_ENC_GetValue(channel, &raw, card)) return false;
+  int32_t raw = 0;
+  const auto take = [&](int32_t* now) { return VARNO_ENC_GetValue(channel, now, card) != 0; };
+  if (!ReadFromCard(card, &raw, counters.rawEncoder, counters.read, take)) return false;
   if (counters.gearRate == 1) return Store(count, Wrap(int64_t{raw} + counters.encoderOffset));
   return Store(count, Truncate(raw * counters.gearRate + counters.encoderOffset));
 }

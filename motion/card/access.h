@@ -5,6 +5,7 @@
 // them run under the system lock.
 #pragma once
 
+#include "motion/card/watchdog.h"
 #include "motion/core/system.h"
 
 namespace motion {
@@ -69,16 +70,24 @@ inline constexpr auto GetCardLdiInput = kNeedsCard<VARNO_LIO_GetLDIInput>;
 inline constexpr auto SetCardLdiIntType = kNeedsCard<VARNO_LIO_SetLDIIntType>;
 inline constexpr auto EnableCardLdiInt = kNeedsCard<VARNO_LIO_EnableLDIInt>;
 inline constexpr auto DisableCardLdiInt = kNeedsCard<VARNO_LIO_DisableLDIInt>;
-inline constexpr auto SetCardTimer = kNeedsCard<VARNO_LIO_SetTimer>;
-inline constexpr auto EnableCardTimer = kNeedsCard<VARNO_LIO_EnableTimer>;
-inline constexpr auto DisableCardTimer = kNeedsCard<VARNO_LIO_DisableTimer>;
+// The calls that can start, stop or refresh the watchdog are noted in its account once the card has taken them.
+template <auto kDriverFunction, WatchdogInput kInput>
+inline constexpr auto kWatchdogInput = [](auto... arguments) {
+  if (kDriverFunction(arguments...) == 0) return false;
+  NoteWatchdogInput(kInput, arguments...);
+  return true;
+};
+
+inline constexpr auto SetCardTimer = kWatchdogInput<VARNO_LIO_SetTimer, WatchdogInput::kTimerPeriod>;
+inline constexpr auto EnableCardTimer = kWatchdogInput<VARNO_LIO_EnableTimer, WatchdogInput::kTimerOn>;
+inline constexpr auto DisableCardTimer = kWatchdogInput<VARNO_LIO_DisableTimer, WatchdogInput::kTimerOff>;
 inline constexpr auto EnableCardTimerInt = kNeedsCard<VARNO_LIO_EnableTimerInt>;
 inline constexpr auto DisableCardTimerInt = kNeedsCard<VARNO_LIO_DisableTimerInt>;
-inline constexpr auto SetCardWDogTimer = kNeedsCard<VARNO_LIO_SetWDogTimer>;
+inline constexpr auto SetCardWDogTimer = kWatchdogInput<VARNO_LIO_SetWDogTimer, WatchdogInput::kTimeOut>;
 inline constexpr auto SetCardWDogReset = kNeedsCard<VARNO_LIO_SetWDogReset>;
-inline constexpr auto EnableCardWDogTimer = kNeedsCard<VARNO_LIO_EnableWDogTimer>;
-inline constexpr auto DisableCardWDogTimer = kNeedsCard<VARNO_LIO_DisableWDogTimer>;
-inline constexpr auto RefreshCardWDogTimer = kNeedsCard<VARNO_LIO_RefreshWDogTimer>;
+inline constexpr auto EnableCardWDogTimer = kWatchdogInput<VARNO_LIO_EnableWDogTimer, WatchdogInput::kWatchdogOn>;
+inline constexpr auto DisableCardWDogTimer = kWatchdogInput<VARNO_LIO_DisableWDogTimer, WatchdogInput::kWatchdogOff>;
+inline constexpr auto RefreshCardWDogTimer = kWatchdogInput<VARNO_LIO_RefreshWDogTimer, WatchdogInput::kRefresh>;
 
 // ---- Analogue outputs ----
 

@@ -17,12 +17,15 @@ bool IsSwitchActive(uint32_t inputs, int bit, uint32_t mode) {
 
 void SampleEmergencyStop(uint16_t card) {
   int16_t level = 0;
-  if (VARNO_LIO_GetEmgcStopStatus(&level, card)) gCardInputs[card].emergencyStop = level != 0;
+  CardInputs& inputs = gCardInputs[card];
+  inputs.emergencyStopRead = inputs.answered && VARNO_LIO_GetEmgcStopStatus(&level, card) != 0;
+  if (inputs.emergencyStopRead) inputs.emergencyStop = level != 0;
 }
 
 void SampleSwitches(uint16_t card) {
   CardInputs& inputs = gCardInputs[card];
-  if (!GetCardLdiInput(&inputs.localInputs, card)) return;
+  inputs.switchesRead = inputs.answered && GetCardLdiInput(&inputs.localInputs, card);
+  if (!inputs.switchesRead) return;
   const int axes = GetCardAxisCount(card);
   for (int channel = 0; channel < axes; ++channel) {
     const MachinePart& machine = GetAxisMacParam(card, channel);
@@ -30,8 +33,69 @@ void SampleSwitches(uint16_t card) {
     switches.plusLimit = IsSwitchActive(inputs.localInputs, channel, machine.positiveSwitch);
     switches.minusLimit = IsSwitchActive(inputs.localInputs, axes + channel, machine.negativeSwitch);
     uint16_t onSensor = 0;
-    if (kBus.readersUseCache && GetCardHomeSensor(channel, &onSensor, card)) switches.homeSensor = onSensor != 0;
+    if (!kBus.readersUseCache) continue;
+    if (GetCardHomeSensor(channel, &onSensor, card)) {
+      switches.homeSensor = onSensor != 0;
+    } else {
+      inputs.switchesRead = false;
+    }
   }
+}
+
+namespace {
+
+// The first FIFO's stock, which every card has; none when it cannot be read.
+std::optional<int16_t> ReadFirstStock(uint16_t card) {
+  int16_t stock = 0;
+  return VARNO_DDA_GetStockCount(0, &stock, card) ? std::optional(stock) : std::nullopt;
+}
+
+}  // namespace
+
+bool DoesCardAnswer(uint16_t card) {
+  const std::optional<int16_t> stock = ReadFirstStock(card);
+  return stock && *stock <= kFifoDepth;
+}
+
+// A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.
+bool ProbeCard(uint16_t card) {
+  CardInputs& inputs = gCardInputs[card];
+  std::optional<int16_t> stock = ReadFirstStock(card);
+  if (!stock) stock = ReadFirstStock(card);
+  const bool wasGone = inputs.gone;
+  if (stock) inputs.gone = *stock > kFifoDepth;
+  inputs.answered = stock && !inputs.gone;
+  inputs.probed = std::chrono::steady_clock::now();
+  return wasGone && !inputs.gone;
+}
+
+namespace {
+
+// A tick comes every period, a little late at times.
+constexpr double kDuePeriods = 1.5;
+
+bool IsTickDue(const CardInputs& inputs) {
+  const std::chrono::duration<double, std::milli> age = std::chrono::steady_clock::now() - inputs.probed;
+  return age.count() < kDuePeriods * GetCyclePeriod();
+}
+
+// A failed getter leaves the source as it was.
+bool HasUnsampledPeriod() {
+  _INT_SOURCE source{.dda = 1};
+  VARNO_GetIntSource(&source, 0);
+  return source.dda != 0;
+}
+
+}  // namespace
+
+bool IsSampleCurrent(uint16_t card) {
+  if (IsSimulation()) return true;
+  const CardInputs& inputs = gCardInputs[card];
+  return !IsTickStalled() && inputs.answered && !inputs.tripped && (IsTickDue(inputs) || !HasUnsampledPeriod());
+}
+
+bool IsTakenReadingTrue(uint16_t card) {
+  return IsSimulation() || (!gCardInputs[card].tripped && DoesCardAnswer(card));
 }
 
 }  // namespace motion

@@ -53,6 +53,7 @@ bool ProgramCard(uint16_t card) {
 }  // namespace
 
 double SetUpCard(uint16_t card, double period) {
+  ForgetWatchdog(card);
   bool done = VARNO_ResetModule(RESET_ALL, card) && SetUpCardBus(gSystem.param, card) && VARNO_LIO_EnablePulseDAC(card);
   for (int axis = 0; axis < GetCardAxisCount(card); ++axis) done = done && SetCardServoOff(axis, card);
   for (int channel = 0; channel < kChannels; ++channel) {
@@ -82,6 +83,7 @@ bool ApplyAxisParams() {
 
 void SwitchCardDrivesOff(uint16_t card) {
   if (!IsSimulation() && IsCardOpen(card) && IsOnThisBus(gSystem.param.cards[card])) VARNO_ResetModule(RESET_LIO, card);
+  ForgetWatchdog(card);
 }
 
 void ShutDownCard(uint16_t card) {
@@ -89,6 +91,7 @@ void ShutDownCard(uint16_t card) {
   VARNO_DDA_StopEngine(card);
   VARNO_LIO_DisableTimer(card);
   VARNO_LIO_DisableTimerInt(card);
+  ForgetWatchdog(card);
   VARNO_Close(card);
 }
 

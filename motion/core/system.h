@@ -38,6 +38,10 @@ inline bool IsSimulation() { return gSystem.simulation; }
 inline bool IsTickStalled() { return gSystem.tickStalled; }
 
 inline double GetCyclePeriod() { return gSystem.param.period; }
+
+// Until the tick is this late by the computer's clock the cards are left to it, and their own clocks are taken to stand
+// with it, as a paused virtual card's does. A running tick is never as late.
+inline constexpr double kTickPatienceMs = 250;
 inline uint32_t GetCycleTicks() { return gSystem.ticks; }
 inline uint32_t GetTicksSince(uint32_t start) { return gSystem.ticks - start; }
 

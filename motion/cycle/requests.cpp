@@ -17,12 +17,25 @@ T* Data(const CardRequest& request) {
   return static_cast<T*>(request.data);
 }
 
+// Reads `read(arguments..., &value, card)`, which reaches the caller only when it is true: the card still answered
+// once it was taken. What the reading does not write keeps the caller's value.
+template <class T, class Function, class... Arguments>
+bool Read(const CardRequest& request, Function read, Arguments... arguments) {
+  T value = *Data<T>(request);
+  if (!read(arguments..., &value, request.card) || !IsTakenReadingTrue(request.card)) return false;
+  *Data<T>(request) = value;
+  return true;
+}
+
 float Volts(const CardRequest& request) { return static_cast<float>(request.analogue); }
 int16_t Word(const CardRequest& request) { return static_cast<int16_t>(request.value); }
 
 bool ResetAllModules() {
   bool done = true;
-  for (int card = 0; card < GetConfiguredCardCount(); ++card) done &= VARNO_ResetModule(RESET_ALL, card) != 0;
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    done &= VARNO_ResetModule(RESET_ALL, card) != 0;
+    ForgetWatchdog(card);
+  }
   return done;
 }
 
@@ -37,6 +50,7 @@ bool ReadErrorCounters(const CardRequest& request) {
   for (int channel = 0; channel < kChannels; ++channel) {
     if (!VARNO_PCL_GetErrorCounter(channel, &counts[channel], request.card)) return false;
   }
+  if (!IsTakenReadingTrue(request.card)) return false;
   const auto& places = *Data<PerChannelOfCard<int32_t*>>(request);
   for (int channel = 0; channel < kChannels; ++channel) {
     if (places[channel]) *places[channel] = counts[channel];
@@ -67,10 +81,10 @@ bool ExecuteEncRequest(const CardRequest& r) {
     case REQ_CLEAR_ENC_COUNTER: return ClearCardEncCounter(r.unit, r.card);
     case REQ_SET_ENC_LATCH_TYPE: return SetCardEncTrigMode(r.unit, r.value, r.card);
     case REQ_SET_ENC_LATCH_SOURCE: return SetCardEncTrigSource(r.unit, r.value, r.card);
-    case REQ_GET_ENC_LATCH_VALUE: return GetCardEncLatchValue(r.unit, Data<int32_t>(r), r.card);
+    case REQ_GET_ENC_LATCH_VALUE: return Read<int32_t>(r, GetCardEncLatchValue, r.unit);
     case REQ_ENABLE_ENC_INDEX_TRIGGER: return EnableCardEncIndexInt(r.unit, r.card);
     case REQ_DISABLE_ENC_INDEX_TRIGGER: return DisableCardEncIndexInt(r.unit, r.card);
-    case REQ_GET_ENC_INDEX_STATUS: return GetCardEncIndexStatus(r.unit, Data<int16_t>(r), r.card);
+    case REQ_GET_ENC_INDEX_STATUS: return Read<int16_t>(r, GetCardEncIndexStatus, r.unit);
     case REQ_SET_ENC_COMP_VALUE: return SetCardEncCompValue(r.unit, Wrap(r.value), r.card);
     case REQ_ENABLE_ENC_COMP_TRIGGER: return EnableCardEncCompInt(r.unit, r.card);
     case REQ_DISABLE_ENC_COMP_TRIGGER: return DisableCardEncCompInt(r.unit, r.card);
@@ -95,7 +109,7 @@ bool ExecuteLioRequest(const CardRequest& r) {
     case REQ_ENABLE_WATCH_DOG_TIMER: return EnableCardWDogTimer(r.card);
     case REQ_DISABLE_WATCH_DOG_TIMER: return DisableCardWDogTimer(r.card);
     case REQ_REFRESH_WATCH_DOG_TIMER: return RefreshCardWDogTimer(r.card);
-    case REQ_GET_EMGC_STOP_STATUS: return VARNO_LIO_GetEmgcStopStatus(Data<int16_t>(r), r.card);
+    case REQ_GET_EMGC_STOP_STATUS: return Read<int16_t>(r, VARNO_LIO_GetEmgcStopStatus);
     default: return false;
   }
 }
@@ -118,11 +132,11 @@ bool ExecuteAdcRequest(const CardRequest& r) {
   switch (r.code) {
     case REQ_SET_ADC_CLOCK_DIVIDER: return SetCardAdcClockDivider(r.value, r.card);
     case REQ_SET_ADC_CONV_TYPE: return SetCardAdcConvType(r.unit, r.value, r.card);
-    case REQ_GET_ADC_CONV_TYPE: return GetCardAdcConvType(r.unit, Data<int16_t>(r), r.card);
+    case REQ_GET_ADC_CONV_TYPE: return Read<int16_t>(r, GetCardAdcConvType, r.unit);
     case REQ_SET_ADC_CONV_MODE: return SetCardAdcConvMode(r.value, r.card);
-    case REQ_GET_ADC_INPUT: return GetCardAdcInput(r.unit, Data<float>(r), r.card);
+    case REQ_GET_ADC_INPUT: return Read<float>(r, GetCardAdcInput, r.unit);
     case REQ_SET_ADC_SINGLE_CHANNEL: return SetCardAdcSingleChannel(r.unit, r.card);
-    case REQ_GET_ADC_WORK_STATUS: return GetCardAdcWorkStatus(Data<int16_t>(r), r.card);
+    case REQ_GET_ADC_WORK_STATUS: return Read<int16_t>(r, GetCardAdcWorkStatus);
     case REQ_ENABLE_ADC_CONV_TRIGGER: return EnableCardAdcConvInt(r.card);
     case REQ_DISABLE_ADC_CONV_TRIGGER: return DisableCardAdcConvInt(r.card);
     case REQ_SET_ADC_TAG_CHANNEL: return SetCardAdcTagChannel(r.unit, r.card);
@@ -131,7 +145,7 @@ bool ExecuteAdcRequest(const CardRequest& r) {
     case REQ_SET_ADC_COMP_MASK: return SetCardAdcCompMask(r.value, r.card);
     case REQ_SET_ADC_COMP_TYPE: return SetCardAdcCompType(r.unit, r.value, r.card);
     case REQ_SET_ADC_COMP_VALUE: return SetCardAdcCompValue(r.unit, Volts(r), r.card);
-    case REQ_GET_ADC_COMP_VALUE: return GetCardAdcCompValue(r.unit, Data<float>(r), r.card);
+    case REQ_GET_ADC_COMP_VALUE: return Read<float>(r, GetCardAdcCompValue, r.unit);
     case REQ_ENABLE_ADC_COMP_TRIGGER: return EnableCardAdcCompInt(r.unit, r.card);
     case REQ_DISABLE_ADC_COMP_TRIGGER: return DisableCardAdcCompInt(r.unit, r.card);
     case REQ_ENABLE_ADC_CONV_CHANNEL: return EnableCardAdcConvChannel(r.unit, r.card);
@@ -150,10 +164,10 @@ bool ExecuteRioRequest(const CardRequest& r) {
     case REQ_DISABLE_RIO_SET_CONTROL: return DisableCardRioSetControl(r.unit, r.card);
     case REQ_ENABLE_RIO_SLAVE_CONTROL: return EnableCardRioSlaveControl(r.unit, kSlave, r.card);
     case REQ_DISABLE_RIO_SLAVE_CONTROL: return DisableCardRioSlaveControl(r.unit, kSlave, r.card);
-    case REQ_GET_RIO_TRANS_STATUS: return GetCardRioTransStatus(r.unit, Data<int16_t>(r), r.card);
-    case REQ_GET_RIO_MASTER_STATUS: return GetCardRioMasterStatus(r.unit, Data<int16_t>(r), r.card);
-    case REQ_GET_RIO_SLAVE_STATUS: return GetCardRioSlaveStatus(r.unit, Data<int16_t>(r), r.card);
-    case REQ_GET_RIO_INPUT_VALUE: return GetCardRioInputValue(r.unit, kSlave, r.port, Data<int16_t>(r), r.card);
+    case REQ_GET_RIO_TRANS_STATUS: return Read<int16_t>(r, GetCardRioTransStatus, r.unit);
+    case REQ_GET_RIO_MASTER_STATUS: return Read<int16_t>(r, GetCardRioMasterStatus, r.unit);
+    case REQ_GET_RIO_SLAVE_STATUS: return Read<int16_t>(r, GetCardRioSlaveStatus, r.unit);
+    case REQ_GET_RIO_INPUT_VALUE: return Read<int16_t>(r, GetCardRioInputValue, r.unit, kSlave, r.port);
     case REQ_SET_RIO_OUTPUT_VALUE: return SetCardRioOutputValue(r.unit, kSlave, r.port, Word(r), r.card);
     case REQ_SET_RIO_TRANS_ERROR: return SetCardRioTransError(r.unit, r.value, r.card);
     case REQ_SET_RIO_TRIGGER_TYPE: return SetCardRioIntType(r.unit, kSlave, r.port, r.value, r.card);
@@ -162,7 +176,7 @@ bool ExecuteRioRequest(const CardRequest& r) {
     case REQ_ENABLE_RIO_TRANS_TRIGGER: return EnableCardRioTransInt(r.unit, r.card);
     case REQ_DISABLE_RIO_TRANS_TRIGGER: return DisableCardRioTransInt(r.unit, r.card);
     case REQ_SET_RIO_INPUT_VALUE: return SetCardRioSimInput(r.unit, kSlave, r.port, Word(r), r.card);
-    case REQ_GET_RIO_OUTPUT_VALUE: return GetCardRioOutputValue(r.unit, kSlave, r.port, Data<int16_t>(r), r.card);
+    case REQ_GET_RIO_OUTPUT_VALUE: return Read<int16_t>(r, GetCardRioOutputValue, r.unit, kSlave, r.port);
     default: return false;
   }
 }

@@ -24,9 +24,12 @@ constexpr int kStepsPerCardTick = 2;
 
 constinit ISR_FUNCTION gCycleRoutine = nullptr;
 
+// A card that is back after it was gone gets its drives switched off, as its power may have done, so that the driver's
+// copies say again what the card holds and no later switch energises a drive that nobody switched on.
 void ReadCardInputs() {
   const auto ticksPerSample = static_cast<uint32_t>(std::max(Truncate(kSwitchSampleMs / GetCyclePeriod()), 1));
   for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    if (ProbeCard(card)) SwitchCardDrivesOff(card);
     SampleEmergencyStop(card);
     if (GetCycleTicks() % ticksPerSample == 0) SampleSwitches(card);
     if (kBus.readersUseCache) ReadSpareEncoders(card);  // for KOR_GetENCValue
@@ -131,6 +134,7 @@ void ServeGroupsAtRest() {
 
 void RunCycleService() {
   if (!IsSimulation()) {
+    WatchWatchdogs();
     ReadCardInputs();
     StopGroupsWithFailedAccess(true);
   }

@@ -4,6 +4,7 @@
 
 #include "motion/card/bus.h"
 #include "motion/card/setup.h"
+#include "motion/card/watchdog.h"
 #include "motion/core/system.h"
 #include "motion/cycle/flow.h"
 #include "motion/cycle/homing.h"
@@ -19,9 +20,15 @@ using Ms = std::chrono::duration<double, std::milli>;
 // The watch leaves the cards to the tick until the tick is this late by the computer's clock, and then looks no more
 // often. A running tick is never as late, so the watch never touches a card while the tick works it, and a few
 // periods of the cards' own then suffice to show that the tick has stopped.
-constexpr double kPatienceMs = 250;
+constexpr double kPatienceMs = kTickPatienceMs;
 constexpr int32_t kStallPeriods = 2;
-constexpr int32_t kFullFifo = 64;  // a card that is gone reads more
+
+// A card that could not take back its interrupt gets it back with the next access of any thread. Such a knock is
+// harmless, so the watch gives it long before it judges: once the tick is late by this share of the time that the
+// FIFOs last, and a period and a half at least, which a tick on time never is. The motors then run on what the FIFOs
+// still hold while the tick comes back.
+constexpr double kKnockShare = 0.25;
+constexpr double kKnockPeriods = 1.5;
 
 // When the channel's card last answered, and how many commands it then held.
 struct Contact {
@@ -32,7 +39,7 @@ struct Contact {
 
 // Written by the tick and by the watch; guarded by the system lock.
 struct TickWatch {
-  WallClock::time_point lastTick{}, lastLook{};
+  WallClock::time_point lastTick{}, lastLook{}, lastKnock{};
   bool suspect = false;  // the last look found the tick stalled
   PerChannel<Contact> contacts{};
 };
@@ -45,7 +52,7 @@ double MsSince(WallClock::time_point when, WallClock::time_point now) { return M
 // dry tells only that at least its commands have left.
 std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
   int16_t stock = 0;
-  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFullFifo) return {};
+  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFifoDepth) return {};
   return std::max(gOutputs[card][channel].stock - stock, 0);
 }
 
@@ -95,6 +102,25 @@ void StopEverything(WallClock::time_point now) {
   RecordContacts(now);
 }
 
+// A card whose watchdog has run out is taken as the trip left it. Its modules are reset, which makes sure of that
+// whether or not the card's own clock has got there yet, so that the card and the driver's copies agree: every drive
+// off, the pulse generator stopped, the counters cleared. Its groups are in error and nothing read from it is true
+// until the next init. On the first card the tick has stopped with its pulse generator.
+void TakeTrip(uint16_t card, WallClock::time_point now) {
+  VARNO_ResetModule(RESET_ALL, card);
+  gCardInputs[card].tripped = true;
+  if (card == 0) return StopEverything(now);
+  for (_GROUP_HW_STATE* hw : ActiveGroups()) {
+    if (hw->card == card) RaiseGroupHwError(*hw, kOverPulseSpeed);
+  }
+  bool homing = false;
+  for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
+    homing |= IsHomingDriving(card, channel);
+    if (gOutputs[card][channel].stock > 0) EraseChannelStock(card, channel);
+  }
+  if (homing && IsHomingUnderWay()) RaiseSystemRequest(SREQ_STOP);
+}
+
 bool HasRunOut(const _GROUP_HW_STATE& hw, int32_t channel, WallClock::time_point now) {
   if (!IsCardChannelValid(hw.card, channel)) return true;
   const Contact& contact = gWatch.contacts[hw.card][channel];
@@ -112,17 +138,37 @@ void NoteTick() {
   RecordContacts(now);
 }
 
+double GetKnockMs() {
+  const double period = GetCyclePeriod();
+  return std::max(kKnockPeriods * period, kKnockShare * GetPulseStockThreshold() * period);
+}
+
+// Every card, since any may have its interrupt masked; the first card's drives the tick.
+void KnockAtTheCards(WallClock::time_point now) {
+  gWatch.lastKnock = now;
+  for (int card = 0; card < GetConfiguredCardCount(); ++card) {
+    if (IsOnThisBus(gSystem.param.cards[card])) ReadElapsedPeriods(static_cast<uint16_t>(card), 0);
+  }
+}
+
 // The tick counts as stalled when two looks in a row find it so. A look touches the first card, and on some buses that
 // is what lets a card interrupt again, so the first look may be the tick's cure; a stalled system goes on looking.
+void WatchWatchdogs() {
+  if (!IsSystemInitialised() || IsSimulation()) return;
+  const WallClock::time_point now = WallClock::now();
+  for (uint16_t card = 0; card < GetConfiguredCardCount(); ++card) {
+    if (IsCardOpen(card) && IsOnThisBus(gSystem.param.cards[card]) && TakeCertainTrip(card)) TakeTrip(card, now);
+  }
+}
+
 void WatchTick() {
   if (!IsSystemRunning() || IsSimulation() || IsCallbackRunning()) return;
+  WatchWatchdogs();
   const WallClock::time_point now = WallClock::now();
-  if (MsSince(gWatch.lastTick, now) < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs) return;
+  const double late = MsSince(gWatch.lastTick, now), knockMs = GetKnockMs();
+  if (late >= knockMs && MsSince(gWatch.lastKnock, now) >= knockMs) KnockAtTheCards(now);
+  if (late < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs || IsTickStalled()) return;
   gWatch.lastLook = now;
-  if (IsTickStalled()) {
-    ReadElapsedPeriods(0, 0);
-    return;
-  }
   const bool stalled = ShowStall();
   if (stalled && gWatch.suspect) StopEverything(now);
   gWatch.suspect = stalled;

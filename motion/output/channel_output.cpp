@@ -69,7 +69,7 @@ bool UpdateChannelStock(int card, int channel) {
   } else {
     int16_t count = 0;
     // A card that is gone reads all ones.
-    if (!VARNO_DDA_GetStockCount(channel, &count, card) || count > kWholeFifo) return NoteAccess(card, channel, false);
+    if (!VARNO_DDA_GetStockCount(channel, &count, card) || count > kFifoDepth) return NoteAccess(card, channel, false);
     output.stock = count;
     // One command leaves each period: when none has, the motor stands.
     output.volts = output.inFlight.KeepNewest(count).value_or(CommandsInFlight::Command{}).volts;

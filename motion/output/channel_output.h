@@ -8,7 +8,7 @@
 namespace motion {
 
 inline constexpr uint32_t kMostPulseLimit = 1'000'000;
-inline constexpr int32_t kWholeFifo = 64;  // commands
+inline constexpr int32_t kWholeFifo = kFifoDepth;  // commands
 
 // What each command in a channel's FIFO carries beyond its pulses: its share of compensation, and the spindle voltage
 // that belongs to its speed. The card takes the oldest command each period, so the stock that it reports tells which

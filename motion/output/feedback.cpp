@@ -55,8 +55,10 @@ OutputFault ReadCardFeedback(const _GROUP_HW_STATE& hw, bool watchSwitches) {
   OutputFault fault;
   for (const Slot* slot : hw.Driven()) {
     Counts counts = LastCounts(*slot);
-    NoteAccess(hw.card, slot->channel, ReadCounters(hw, *slot, counts));
-    if (!UpdateChannelStock(hw.card, slot->channel)) counts = LastCounts(*slot);
+    const bool countersRead = NoteAccess(hw.card, slot->channel, ReadCounters(hw, *slot, counts));
+    const bool stockRead = UpdateChannelStock(hw.card, slot->channel);
+    if (!stockRead) counts = LastCounts(*slot);
+    slot->counters->read = countersRead && stockRead;
     if (IsDirectSpindle(hw.card, slot->channel)) OutputSpindleVoltage();
     if (IsCardChannelValid(hw.card, slot->mirror)) UpdateChannelStock(hw.card, slot->mirror);
     const int64_t before = std::exchange(slot->counters->outputCount, counts.output);
@@ -151,7 +153,10 @@ void ReadSpareEncoders(uint16_t card) {
   for (int channel = 0; channel < GetCardChannelCount(card); ++channel) {
     const Slot* slot = FindGroupOfChannel(card, channel).slot;
     if (slot && slot->channel == channel && slot->IsDriven()) continue;
-    if (int32_t raw = 0; VARNO_ENC_GetValue(channel, &raw, card)) TakeEncoderCount(gCounters[card][channel], raw);
+    int32_t raw = 0;
+    ChannelCounters& counters = gCounters[card][channel];
+    counters.read = VARNO_ENC_GetValue(channel, &raw, card) != 0;
+    if (counters.read) TakeEncoderCount(counters, raw);
   }
 }
 
@@ -172,13 +177,10 @@ void ForgetFailedAccess(const _GROUP_HW_STATE& hw) {
 std::optional<int32_t> GetCardOutputPulse(const _GROUP_HW_STATE& hw, const Slot& slot) {
   if (!slot.IsDriven()) return 0;
   if (!UsesCard(hw)) return slot.counters->OutputPosition();
-  // The tick's sample is stale once the card has failed it, and ages while the tick is stalled.
-  if (kBus.readersUseCache && !IsTickStalled()) {
-    if (slot.output->accessFailed) return {};
-    return slot.counters->OutputPosition();
-  }
   int32_t count = 0;
-  if (!VARNO_DDA_GetOutputPulse(slot.channel, &count, hw.card)) return {};
+  const auto take = [&](int32_t* now) { return VARNO_DDA_GetOutputPulse(slot.channel, now, hw.card) != 0; };
+  const bool sampleRead = slot.counters->read && !slot.output->accessFailed;
+  if (!ReadFromCard(hw.card, &count, slot.counters->outputCount, sampleRead, take)) return {};
   return Wrap(int64_t{count} + slot.counters->outputOffset);
 }
 

@@ -15,18 +15,41 @@ float GetSpindleCommandVoltage(double commandedStep) {
   return static_cast<float>((rpm > 0 ? volts : -volts) * row.MotorSign());
 }
 
-bool ApplySpindleMode(bool direct, double fullScale, double minimum) {
+namespace {
+
+bool HasSpindleChannel() { return gSpindle.address.channel != kUnused && IsCardValid(gSpindle.address.card); }
+
+// Who commands the spindle's analogue output, where a position loop could.
+void HandSpindleOutputTo(uint16_t source) {
   const auto [card, channel] = gSpindle.address;
-  if (channel == kUnused || !IsCardValid(card)) return false;
-  // Nothing else sets the voltage of an open loop, which would go on turning the spindle.
-  if (gSpindle.direct && !direct && !IsSimulation()) SetCardDacOutput(channel, 0, card);
+  if (!IsSimulation() && IsClosedLoop(card, channel)) VARNO_DAC_SetCmdSource(channel, source, card);
+}
+
+// Nothing else sets the voltage of an open loop, which would go on turning the spindle.
+void ReleaseSpindleOutput() {
+  if (!gSpindle.direct || !HasSpindleChannel()) return;
+  const auto [card, channel] = gSpindle.address;
+  if (!IsSimulation()) SetCardDacOutput(channel, 0, card);
+  HandSpindleOutputTo(kDacFromLoop);
+}
+
+}  // namespace
+
+bool ApplySpindleMode(bool direct, double fullScale, double minimum) {
+  if (!HasSpindleChannel()) return false;
+  if (!direct) ReleaseSpindleOutput();
   gSpindle.direct = direct;
   gSpindle.fullScale = std::abs(fullScale);
   gSpindle.minimum = std::abs(minimum);
-  if (!IsSimulation() && IsClosedLoop(card, channel)) {
-    VARNO_DAC_SetCmdSource(channel, direct ? kDacFromCaller : kDacFromLoop, card);
-  }
+  HandSpindleOutputTo(direct ? kDacFromCaller : kDacFromLoop);
   return true;
+}
+
+void MoveSpindle(ChannelAddress address) {
+  if (address == gSpindle.address) return;
+  ReleaseSpindleOutput();
+  gSpindle.address = address;
+  if (gSpindle.direct && HasSpindleChannel()) HandSpindleOutputTo(kDacFromCaller);
 }
 
 void OutputSpindleVoltage() {

@@ -23,6 +23,8 @@ inline ChannelOwner FindOwner(ChannelAddress address) { return FindGroupOfChanne
 
 // False when no spindle channel is set.
 bool ApplySpindleMode(bool direct, double fullScale, double minimum);
+// Makes another channel the spindle's. In the mode that drives the voltage, the channel given up is left at 0 V.
+void MoveSpindle(ChannelAddress address);
 
 // The voltage for a commanded step of the spindle, in pulses with the axis's sign: 0 for none, and otherwise at least
 // the minimum.

@@ -487,4 +487,20 @@ TEST_F(Following, TheSpindlesMinimumVoltageIsForMotionAlone) {
   }
 }
 
+// The voltage of a spindle channel that is given up while it turns is set by nothing else: it is left at 0 V.
+TEST_F(Following, ASpindleChannelGivenUpWhileItTurnsIsLeftAtZeroVolts) {
+  Start();
+  KOR_SetSpindleChannel(2, 0);
+  KOR_SetSpindleMode(1, 10, 0);
+  ASSERT_GE(KOR_LineZ(20, 0), 0);
+  Step(50);
+  ASSERT_GT(VCARD_GetAnalogOutput(0, 2), 1);
+  EXPECT_EQ(KOR_SetSpindleChannel(kLeader, 0), 1);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, 2), 0);
+  Step(50);
+  EXPECT_EQ(KOR_GetMotionStatus(0), KOR_STATUS_MOVING);
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, 2), 0) << "while its motor still turns";
+  EXPECT_EQ(VCARD_GetAnalogOutput(0, kLeader), 0) << "a spindle at rest";
+}
+
 }  // namespace

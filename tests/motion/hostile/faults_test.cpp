@@ -1,6 +1,7 @@
 // Cards, a kernel driver, a tick and memory that fail. Either the work is done exactly or there is an error code, and
 // the library still knows where the motors are.
 #include <chrono>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -9,6 +10,48 @@
 namespace {
 
 using testing::AnyOf;
+
+// A getter that reads a card, or what the tick last sampled of it, into a number; 77 when it writes nothing.
+struct CardReading {
+  const char* name;
+  std::function<int(double*)> read;
+};
+
+template <class T>
+CardReading Reading(const char* name, int (*getter)(T*)) {
+  return {name, [getter](double* out) {
+            T value = 77;
+            const int result = getter(&value);
+            *out = static_cast<double>(value);
+            return result;
+          }};
+}
+
+// Every reading of card 1 and of what group 0 drives there.
+const CardReading kCardReadings[] = {
+    Reading<int32_t>("pulse position", [](int32_t* x) { return KOR_GetPulsePos(x, 0, 0, 0, 0, 0, 0); }),
+    Reading<double>("position", [](double* x) { return KOR_GetCurPos(x, 0, 0, 0, 0, 0, 0); }),
+    Reading<int32_t>("encoder", [](int32_t* count) { return KOR_GetENCValue(count, 0, 1); }),
+    Reading<int32_t>("latch", [](int32_t* count) { return KOR_GetENCLatchValue(count, 2, 1); }),
+    Reading<uint16_t>("index", [](uint16_t* active) { return KOR_GetENCIndexStatus(active, 2, 1); }),
+    Reading<int32_t>("error counter", [](int32_t* count) { return KOR_GetErrorCount(count, 0, 0, 0, 0, 0, 1); }),
+    Reading<uint32_t>("local inputs", [](uint32_t* inputs) { return KOR_GetLDIInputStatus(inputs, 1); }),
+    Reading<uint16_t>("emergency stop", [](uint16_t* pressed) { return KOR_GetEmgcStopStatus(pressed, 1); }),
+    Reading<uint16_t>("home sensor", [](uint16_t* active) { return KOR_GetHomeSensorStatus(active, 0, 1); }),
+    Reading<uint16_t>("limit switch",
+                      [](uint16_t* active) { return KOR_GetLimitSwitchStatus(active, KOR_SIDE_POSITIVE, 0, 1); }),
+    Reading<float>("analogue input", [](float* volts) { return KOR_GetADCInput(volts, 0, 1); }),
+    Reading<uint16_t>("converter type", [](uint16_t* type) { return KOR_GetADCConvType(type, 0, 1); }),
+    Reading<uint16_t>("converter at work", [](uint16_t* working) { return KOR_GetADCWorkStatus(working, 1); }),
+    Reading<float>("comparison voltage", [](float* volts) { return KOR_GetADCCompValue(volts, 0, 1); }),
+    Reading<uint16_t>("remote input", [](uint16_t* word) { return KOR_GetRIOInputValue(word, 0, 0, 1); }),
+    Reading<uint16_t>("remote output", [](uint16_t* word) { return KOR_GetRIOOutputValue(word, 0, 0, 1); }),
+    Reading<uint16_t>("remote transfer", [](uint16_t* working) { return KOR_GetRIOTransStatus(working, 0, 1); }),
+    Reading<uint16_t>("remote master", [](uint16_t* working) { return KOR_GetRIOMasterStatus(working, 0, 1); }),
+    Reading<uint16_t>("remote slave", [](uint16_t* working) { return KOR_GetRIOSlaveStatus(working, 0, 1); }),
+    Reading<uint16_t>("stock", [](uint16_t* count) { return KOR_GetCurPulseStockCount(count, 0, 1); }),
+    Reading<double>("encoder speed", [](double* speed) { return KOR_GetEncoderSpeed(speed, 0, 0); }),
+};
 
 class HostileFaults : public Rig {
  protected:
@@ -90,6 +133,19 @@ class HostileFaults : public Rig {
       stood |= !moved;
     }
     return false;
+  }
+
+  // Every reading of kCardReadings, taken at the start of a tick, where one that waits for the tick is served at once.
+  static std::vector<std::pair<int, double>> TakeCardReadings() {
+    std::vector<std::pair<int, double>> taken;
+    EXPECT_TRUE(InRoutine([&] {
+      for (const CardReading& reading : kCardReadings) {
+        double value = 0;
+        const int result = reading.read(&value);
+        taken.emplace_back(result, value);
+      }
+    }));
+    return taken;
   }
 
   // Once its error is cleared the gantry is square, and an absolute move ends where the library said it would.
@@ -262,6 +318,78 @@ TEST_F(HostileFaults, ACardThatVanishesPutsItsGroupsInErrorUntilItIsBack) {
   }
 }
 
+// What the library cannot read, it cannot report: a card that is gone reads all ones, which no reading may pass on.
+TEST_F(HostileFaults, EveryReadingOfACardThatDoesNotAnswerFailsAndIsTrueOnceItIsBack) {
+  StartGantry({6, 6}, 5);
+  KOR_LineX(1, 0);
+  StepUntil(IsStopped, 200);
+  VCARD_SetAnalogInput(1, 0, 1.25);
+  VCARD_SetLocalInputs(1, 0x0A50000);
+  VCARD_SetIndexPulses(1, 2, 500, 1'000'000);
+  ASSERT_TRUE(InRoutine([] {
+    KOR_SetADCConvMode(KOR_ADC_CONTINUOUS, 1);
+    KOR_EnableADCConvChannel(0, 1);
+    KOR_StartADCConv(1);
+    KOR_EnableRIOSetControl(0, 1);
+    KOR_EnableRIOSlaveControl(0, 1);
+    KOR_SetENCLatchSource(1 << 2, 2, 1);
+  }));
+  VCARD_SetRemoteInput(1, 0, 0, 0, 0x1234);
+  VCARD_MoveEncoder(1, 2, 500);
+  Step(3);
+  const std::vector<std::pair<int, double>> truth = TakeCardReadings();
+  EXPECT_EQ(truth[0].second, 1000);
+  EXPECT_EQ(truth[3].second, 500);
+  EXPECT_EQ(truth[6].second, 0x0A50000);
+  EXPECT_EQ(truth[10].second, 1.25F);
+  EXPECT_EQ(truth[14].second, 0x1234);
+
+  VCARD_SetFaults(1, VCARD_FAULT_GONE);
+  for (int periods = 1; periods <= 3; ++periods) {
+    Step();
+    const std::vector<std::pair<int, double>> gone = TakeCardReadings();
+    for (size_t reading = 0; reading < gone.size(); ++reading) {
+      SCOPED_TRACE(testing::Message() << kCardReadings[reading].name << " after " << periods << " periods");
+      EXPECT_EQ(truth[reading].first, KOR_OK);
+      EXPECT_EQ(gone[reading], std::pair(+KOR_ERR_FAILED, 77.0)) << "a failed reading leaves its variable alone";
+    }
+  }
+  VCARD_SetFaults(1, 0);
+  Step(3);
+  EXPECT_EQ(TakeCardReadings(), truth);
+}
+
+// A burst of failed transfers in the middle of a line, with the computer's clock running as far as the card's: the tick
+// may miss the periods of the burst, and then a position is not what it sampled last. A reading is as of the last tick,
+// which may be a period behind the motor: at the feed of 50, 82 pulses at this period.
+TEST_F(HostileFaults, APositionIsWhereTheMotorStandsOrAnErrorThroughBurstsOfFailedTransfers) {
+  constexpr int kPeriodMs = 2;
+  const auto periodStep = static_cast<int32_t>(std::ceil(50 * kPulsesPerUnit * 1.6384e-3));
+  StartGantry({6}, kPeriodMs);
+  std::mt19937 dice(2138);
+  for (int trial = 0; trial < 40 && !HasFailure(); ++trial) {
+    KOR_LineX(RefPos()[0] + 40, 0);
+    Step(5 + static_cast<int>(dice() % 40));
+    const int skip = static_cast<int>(dice() % 30), count = 1 + static_cast<int>(dice() % 10);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << count << " failing after " << skip);
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, skip, count);
+    for (int period = 0; period < 20; ++period) {
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPeriodMs));
+      int32_t x = 0;
+      if (KOR_GetPulsePos(&x, nullptr, nullptr, nullptr, nullptr, nullptr, 0) == KOR_OK) {
+        EXPECT_THAT(Motors()[0] - x, testing::AllOf(testing::Ge(0), testing::Le(periodStep))) << "at period " << period;
+      }
+    }
+    VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 0);
+    StepUntil(IsStopped, 2000);
+    EXPECT_EQ(PulsePos()[0], Motors()[0]);
+    if (KOR_GetErrorCode(0) != 0) {
+      ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_ClearError(0), KOR_OK); }));
+    }
+  }
+}
+
 TEST_F(HostileFaults, AnAxisDoesNotFollowAHandwheelWhoseCardVanishes) {
   Start({6, 6}, kLongPeriod);
   ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
@@ -372,6 +500,27 @@ TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackOnceTheCardAn
   EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
   EXPECT_EQ(WhileTicking([] { return KOR_ClearError(0); }), KOR_OK);
   ExpectRecovery();
+}
+
+// The same on a 1 ms tick, whose FIFO holds 49 ms, and with the computer's clock running as far as the card's: a caller
+// that only asks for the status keeps the motion going, and the motor never halts on the way.
+TEST_F(HostileFaults, ATickWhoseInterruptCouldNotBeRearmedComesBackBeforeItsFifoRunsOut) {
+  StartGantry({6}, 1);
+  KOR_LineX(10, 0);
+  Step(30);
+  VCARD_FailRequests(VCARD_REQUEST_TRANSFER, 0, 5);
+  int32_t before = Motors()[0], halts = 0;
+  for (int period = 0; period < 1000 && Motors()[0] < 10'000; ++period) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    KOR_GetMotionStatus(0);
+    halts += Motors()[0] == before;
+    before = Motors()[0];
+  }
+  EXPECT_EQ(halts, 0);
+  EXPECT_TRUE(StepUntil(IsStopped, 100));
+  EXPECT_EQ(KOR_GetErrorCode(0), 0);
+  EXPECT_EQ(Motors(), (Pulses{10'000, 10'000, 0, 0, 0, 0}));
 }
 
 TEST_F(HostileFaults, ACardThatStopsInterruptingStopsItsGroupsOnceItsFifosShowIt) {
@@ -517,8 +666,9 @@ TEST_F(HostileFaults, AWatchdogThatTripsLeavesTheGroupsInErrorAndTheMotorsStandi
   ExpectNothingHeld();
 }
 
-// On the second card the tick goes on, and sends the next commands to a pulse generator that has stopped.
-TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNextCommand) {
+// On the second card the tick goes on. The trip is found once it is certain, before a command is sent to a pulse
+// generator that has stopped.
+TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorBeforeTheNextCommand) {
   Start({6, 6}, 5);
   ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
   SetRamps(5, 1);
@@ -532,9 +682,8 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
   ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 1), KOR_OK); }));
   Step(10);
   ASSERT_EQ(VCARD_GetWatchdogResets(1), 1);
-  EXPECT_EQ(KOR_GetErrorCode(1), 0);
-  ASSERT_GE(KOR_LineX(1, 1), 0);
-  EXPECT_TRUE(StepUntil([] { return KOR_GetErrorCode(1) == KOR_FAULT_PULSE_SPEED; }, 20));
+  EXPECT_EQ(KOR_GetErrorCode(1), KOR_FAULT_PULSE_SPEED);
+  EXPECT_EQ(KOR_LineX(1, 1), KOR_ERR_FAILED);
   EXPECT_TRUE(StepUntil([] { return KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 20));
   EXPECT_EQ(Motors(1), Pulses{});
   EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
@@ -542,6 +691,101 @@ TEST_F(HostileFaults, AWatchdogThatTripsOnAnIdleCardPutsItsGroupsInErrorAtTheNex
   EXPECT_EQ(VCARD_GetLocalOutputs(1) & kDriveLines, kDriveLines) << "a switch after the trip energises nothing";
   ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_SetServoOn(0, 1), KOR_OK); }));
   EXPECT_EQ(VCARD_GetLocalOutputs(1) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
+}
+
+// A card that vanished may have lost its power, which switches every drive off: as soon as it answers again the
+// library switches them off too, so that no drive is on that the card's copies and the library do not know of.
+TEST_F(HostileFaults, ACardThatVanishedHasEveryDriveOffOnceItIsBack) {
+  for (const int card : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "card " << card);
+    VCARD_RemoveAll();
+    StartGantry(std::vector<int>(card + 1, 6), 5);
+    ASSERT_TRUE(InRoutine([=] { EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK); }));
+    ASSERT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, 0x7E0000U) << "servo 0 and position ready on";
+    KOR_LineX(1000, 0);
+    Step(5);
+    VCARD_SetFaults(card, VCARD_FAULT_GONE);
+    Step(2000);
+    VCARD_SetFaults(card, 0);
+    Step(3);
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, kDriveLines) << "as soon as it answers";
+    EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_PULSE_SPEED);
+    ASSERT_TRUE(InRoutine([] { EXPECT_EQ(KOR_ClearError(0), KOR_OK); }));
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, kDriveLines);
+    ASSERT_TRUE(InRoutine([=] { EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK); }));
+    EXPECT_EQ(VCARD_GetLocalOutputs(card) & kDriveLines, 0xFE0000U) << "the servos may be switched on again";
+    EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  }
+}
+
+// A watchdog left to run out while every group stands, on the card that drives the tick and on another. The chip says
+// nothing of the trip, but the library has carried out every input of it: once the trip is certain, no switch drives a
+// line that the trip switched off, no reading of the card passes for true, and no command waits for ever.
+TEST_F(HostileFaults, AWatchdogThatRunsOutAtRestLeavesNoDriveOnNoReadingTrueAndNoCommandWaiting) {
+  constexpr uint32_t kServoLines = 0x3F0000;
+  for (const uint16_t card : {1, 0}) {
+    SCOPED_TRACE(testing::Message() << "card " << card);
+    VCARD_RemoveAll();
+    Start({6, 6}, 5);
+    ASSERT_EQ(KOR_CreateGroup(0, -1, -1, -1, -1, -1, 1), 1);
+    SetRamps(5, 1);
+    KOR_SetFeedSpeed(50, 1);
+    KOR_LineX(1, 0);
+    KOR_LineX(2, 1);
+    StepUntil([] { return IsStopped() && KOR_GetMotionStatus(1) == KOR_STATUS_STOPPED; }, 200);
+    ASSERT_TRUE(InRoutine([card] {
+      EXPECT_EQ(KOR_SetServoOn(0, card), KOR_OK);
+      EXPECT_EQ(KOR_SetServoOn(2, card), KOR_OK);
+      EXPECT_EQ(KOR_EnablePosReady(card), KOR_OK);
+      EXPECT_EQ(KOR_SetTimer(40'000, card), KOR_OK);  // 1 ms
+      EXPECT_EQ(KOR_SetWatchDogTimer(20, card), KOR_OK);
+      EXPECT_EQ(KOR_EnableTimer(card), KOR_OK);
+      EXPECT_EQ(KOR_EnableWatchDogTimer(card), KOR_OK);
+    }));
+    ASSERT_EQ(VCARD_GetLocalOutputs(card) & kServoLines, 0x3A0000U) << "servos 0 and 2 on";
+    Step(10);
+    ASSERT_EQ(VCARD_GetWatchdogResets(card), 1);
+    LetTheWatchLook();
+    EXPECT_EQ(KOR_GetErrorCode(card), KOR_FAULT_PULSE_SPEED);
+    if (card != 0) {
+      EXPECT_EQ(KOR_GetErrorCode(0), 0) << "the first card's groups go on";
+    }
+
+    const std::pair<const char*, std::function<int()>> switches[] = {
+        {"watchdog off", [=] { return KOR_DisableWatchDogTimer(card); }},
+        {"watchdog on", [=] { return KOR_EnableWatchDogTimer(card); }},
+        {"timer on", [=] { return KOR_EnableTimer(card); }},
+        {"timer off", [=] { return KOR_DisableTimer(card); }},
+        {"another servo off", [=] { return KOR_SetServoOff(1, card); }},
+        {"position ready", [=] { return KOR_EnablePosReady(card); }},
+    };
+    for (const auto& [name, action] : switches) {
+      // Without the first card's tick a call of moveri waits for it in vain.
+      if (card == 0) {
+        action();
+      } else {
+        ASSERT_TRUE(InRoutine([&] { action(); }));
+      }
+      EXPECT_EQ(VCARD_GetLocalOutputs(card) & kServoLines, kServoLines) << name << " switched a servo on again";
+    }
+
+    const int32_t stands = Motors(card)[0];
+    int32_t pulses = 77, count = 77;
+    double units = 77;
+    const int pulsesResult = KOR_GetPulsePos(&pulses, nullptr, nullptr, nullptr, nullptr, nullptr, card);
+    const int unitsResult = KOR_GetCurPos(&units, nullptr, nullptr, nullptr, nullptr, nullptr, card);
+    const int countResult = KOR_GetENCValue(&count, 0, card);
+    EXPECT_EQ(pulsesResult == KOR_OK ? pulses : 77, pulsesResult == KOR_OK ? stands : 77) << pulsesResult;
+    EXPECT_EQ(unitsResult == KOR_OK ? units : 77, unitsResult == KOR_OK ? stands / kPulsesPerUnit : 77) << unitsResult;
+    EXPECT_EQ(countResult == KOR_OK ? count : 77, countResult == KOR_OK ? stands : 77) << countResult;
+    EXPECT_EQ(pulsesResult, KOR_ERR_FAILED) << "the counter that the trip cleared";
+
+    EXPECT_EQ(KOR_LineX(3, card), KOR_ERR_FAILED) << "a command that would wait for ever";
+    Step(2);
+    EXPECT_EQ(KOR_GetMotionStatus(card), KOR_STATUS_STOPPED);
+    EXPECT_EQ(Motors(card)[0], stands);
+    EXPECT_EQ(KOR_CloseSystem(), KOR_OK);
+  }
 }
 
 // A system that promises more memory than it has grants both.
