@@ -155,10 +155,11 @@ typedef struct _MACH_PARAM {
 enum { KOR_COMP_POINTS = 256 };
 
 /* Pitch-error corrections in pulses, interpolated between the points. Outside the table the last one stays.
- * A compensated axis is corrected only while it moves: a change of the correction is sent with its pulses, no faster
- * than the motor's top speed, so that a step in the table (or the backlash at a reversal) is spread over several ticks
- * and the group moves until it is out. An axis that stands gets no correction of its own: one that a new table asks for
- * waits for its next move. Positions and track errors are measured with the correction that has reached the motor. */
+ * A compensated axis is corrected only while it moves: a change of the correction is sent with its pulses, the two
+ * together no faster than the motor's top speed, so that a step in the table (or the backlash at a reversal) is spread
+ * over several ticks and the group moves until it is out. An axis that stands gets no correction of its own: one that a
+ * new table asks for waits for its next move. Positions and track errors are measured with the correction that has
+ * reached the motor. */
 typedef struct _COMP_PARAM {
   int32_t interval; /* pulses between points; 0 or less for no compensation */
   uint16_t origin;  /* the point that lies at position 0 */

@@ -29,7 +29,7 @@ int32_t Compensate(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
   if (!slot.output->compensation || (pulses == 0 && !slot.correctionDue)) [[likely]] {
     return pulses;
   }
-  return Saturate(int64_t{pulses} + CompensatePitch(hw, slot, slot.output->position * slot.motorSign + pulses));
+  return Saturate(int64_t{pulses} + CompensatePitch(hw, slot, pulses, slot.output->position * slot.motorSign + pulses));
 }
 
 OutputFault CheckPulses(const _GROUP_HW_STATE& hw, const Pulses& pulses) {

@@ -398,8 +398,10 @@ TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
   };
   std::fill_n(table_.positive, KOR_COMP_POINTS, 5000);
   StartCompensated();
-  // The second is less than a pulse a tick; the third is more than 32 bits of pulses a minute.
-  for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 5000}}) {
+  // The jog's pulse and the correction together make the largest step: the motor's top step in a tick, or the whole
+  // of both where that is more. The second is less than a pulse a tick; the third is more than 32 bits of pulses a
+  // minute.
+  for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 1 + 5000}}) {
     SetMechanics(0, [&](_MAC_PARAM& m) { m.maxRpm = c.maxRpm, m.pulsesPerRev = c.pulsesPerRev; });
     ASSERT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
     const int32_t before = Motors()[0];
@@ -409,9 +411,25 @@ TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
     EXPECT_EQ(watched_.largestStep, 0) << "an axis that stands is not corrected";
     ASSERT_EQ(KOR_JogPulse(1, 0, 0), KOR_OK);
     EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
-    EXPECT_EQ(watched_.largestStep, 1 + c.step);
+    EXPECT_EQ(watched_.largestStep, c.step);
     EXPECT_EQ(Motors()[0] - before, 1 + 5000);
   }
+}
+
+// A rise of 5000 pulses over one interval, halfway along a line that x runs at its top speed: the correction waits for
+// room below that speed, in the deceleration and after it, and the group moves until it is out.
+TEST_F(Compensation, ACorrectionAndTheMotionTogetherKeepToTheMotorsTopSpeed) {
+  constexpr int kRiseAt = kOrigin + 50;  // 5 units
+  for (int point = 0; point < KOR_COMP_POINTS; ++point) table_.positive[point] = point > kRiseAt ? 5000 : 0;
+  StartCompensated();
+  KOR_SetFeedSpeed(kTopSpeed, 0);
+  const auto topStep = static_cast<int32_t>(std::ceil(kTopSpeed * kPulsesPerUnit * kPeriod / 1000));
+  Watch();
+  EXPECT_GE(KOR_LineX(10, 0), 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_LE(watched_.largestStep, topStep);
+  EXPECT_EQ(Motors()[0], 10'000 + 5000);
+  EXPECT_EQ(PulsePos()[0], 10'000 + 5000);
 }
 
 // x carries the table, y is its uncompensated twin, and both make the same moves. With a slow motor the correction of a

@@ -318,8 +318,8 @@ void Trial::CheckStep() {
     const int32_t step = motors[axis] - last_[axis];
     // A step is the difference of two positions cut to whole pulses toward zero, each less than a pulse from the true
     // one and on the side of zero: it lies less than one pulse from the true step, or two where the axis passes zero.
-    // The correction of a compensated axis is at most kMostCorrection either way, and may move a step by twice that.
-    const double mostStep = topSpeeds_[axis] * tick * scale + 2 + (Compensated(axis) ? 2 * kMostCorrection : 0);
+    // A correction goes out only within the top speed, on top of the motion or in its place.
+    const double mostStep = topSpeeds_[axis] * tick * scale + 2;
     Require(std::abs(step) <= mostStep, "a motor ran beyond its top speed", axis, step, mostStep);
     if (!stoppingDead_) CheckChange(axis, step, fromRest);
     lastStep_[axis] = step;
