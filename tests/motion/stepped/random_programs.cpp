@@ -438,7 +438,7 @@ void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
 // Any command of the chain may blend into any later one, as those between may vanish without moving. A straight blend
 // runs as its quintic does, a curved one as its cubic, over the ticks that the library may give the two ramps: a
 // deceleration of `dec` ms as set or a tick more, and the acceleration of Reach::BlendAcceleration, evened by a tick
-// either way. Under smoothing each ramp runs in its own time.
+// either way. Where smoothing may be on, each ramp may also run in its own time.
 std::vector<QuinticPeaks> Trial::SteepnessOf(const std::vector<Reach>& chain) const {
   std::vector<QuinticPeaks> steepness(chain.size());
   for (size_t from = 0; from < chain.size(); ++from) {
@@ -451,7 +451,6 @@ std::vector<QuinticPeaks> Trial::SteepnessOf(const std::vector<Reach>& chain) co
       }
       const bool curved = before.curved || after.curved;
       for (const double longer : {0.0, period_}) {
-        if (mayBeSmoothed_) break;
         Reach leaving = before;
         leaving.dec = std::max(Ticks(before.dec), 1.0) * period_ + longer;
         const double acc = after.BlendAcceleration(leaving, period_);
