@@ -420,8 +420,9 @@ void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
     const bool givesWay = ticks_ >= moving.giveWayFrom;
     const double speed = AxisSpeed(reach, axis, givesWay ? moving.giveWay : INFINITY);
     const double ramp = Ramp(givesWay ? reach.dec : reach.ramp);
+    // Smoothing spreads what went out before the command gave way too.
     const double smoothed =
-        mayBeSmoothed_ ? 2 * speed / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
+        mayBeSmoothed_ ? 2 * AxisSpeed(reach, axis) / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
     acceleration = std::max({acceleration, reach.steepness * speed / ramp + speed * speed / reach.radius, smoothed});
     // From rest, or as its first output reaches the motors: a command that follows a dead stop starts at once.
     const bool starts = ticks_ >= moving.firstTick - 1 && ticks_ <= moving.firstTick + moving.lag + 2;
@@ -483,29 +484,39 @@ double Trial::BlendAcceleration(const Blending& blend, int axis) const {
   return acceleration;
 }
 
-// A replacement makes the running command stop from its present speed, which the group step before it may have raised
-// by a tick of the command's steepest ramp. A stop that a hold has begun keeps its own steepness, and so does a
-// deceleration or a slowdown under way; a blend runs to its end first, and may speed up the command until then.
+// A replacement makes the running command stop from its present speed, which is at most what the motors show, or the
+// feed of the last group step, and what the command's steepest ramp may add until the motors show the stop. A stop that
+// a hold has begun keeps its own steepness, and so does a deceleration or a slowdown under way; a blend runs to its end
+// first, and may speed up the command until then.
 void Trial::NoteGiveWay() {
   const auto running = moving_.find(running_);
-  if (running == moving_.end() || !running->second.reach.givesWay || holdAsked_ || slowing_) return;
+  if (running == moving_.end() || running->second.lastTick != ticks_ || !running->second.reach.givesWay || holdAsked_ ||
+      slowing_) {
+    return;
+  }
   if (std::ranges::any_of(blends_, [&](const Blending& blend) { return blend.to >= ticks_; })) return;
   Moving& moving = running->second;
   const Reach& reach = moving.reach;
+  const double tick = period_ / 1000;
+  double speed = lastFeed_;
+  for (int axis = 0; axis < 6; ++axis) {
+    if (reach.leverage[axis] > 0)
+      speed = std::max(speed, std::abs(lastStep_[axis]) / (tick * std::abs(factors_[axis])) / reach.leverage[axis]);
+  }
   const double full = std::min(std::max(reach.feed * mostFactor_, reach.initial), reach.mostFeed);
-  const double speed = lastFeed_ + reach.steepness * full / Ramp(reach.ramp) * period_ / 1000;
-  moving.giveWay = std::min(moving.giveWay, speed);
-  moving.giveWayFrom = std::min(moving.giveWayFrom, ticks_ + moving.lag + 1);
+  moving.giveWay = speed + reach.steepness * full / Ramp(reach.ramp) * tick * (moving.lag + 3);
+  moving.giveWayFrom = ticks_ + moving.lag + 3;
 }
 
 // While the running command keeps its full speed, now and then. A replacement takes the place of the last motion
-// command before it, which is the running one only while nothing waits.
+// command before it, which is the running one only while nothing waits. At full speed the command is far enough from
+// its end to stop in its deceleration time.
 void Trial::QueueReplacement() {
   if (Queued() > 0) return;
   replacementDue_ = false;
   const int result = program_.QueueReplacement();
   Require(result >= 0 || result == KOR_ERR_PENDING, "a replacement was refused", -1, result);
-  if (result >= 0) NoteGiveWay();
+  if (const Reach* queued = result >= 0 ? program_.ReachOf(result) : nullptr; queued && queued->replaces) NoteGiveWay();
 }
 
 void Trial::StopDead() { stoppingDead_ = true; }
@@ -686,11 +697,8 @@ void Trial::Tick() {
   // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
   if (commandsLeft_ > 0) {
     for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0; more = !dice_.OneIn(4), --commandsLeft_) {
-      const bool first = Queued() == 0;
       const int result = program_.QueueCommand();
       Require(result >= 0 || result == KOR_ERR_PENDING, "a command was refused", -1, result);
-      if (const Reach* queued = result >= 0 ? program_.ReachOf(result) : nullptr; first && queued && queued->replaces)
-        NoteGiveWay();
     }
   } else if (anchorDue_) {
     anchorDue_ = program_.QueueAnchor() < 0;
