@@ -306,7 +306,10 @@ MOVER_API int MOVER_CALL KOR_InitSystemEx(double period, const _CARD_ENTRY* card
 /* The same without cards: a timer drives the tick, and the encoders follow the pulses. */
 MOVER_API int MOVER_CALL KOR_InitSimulation(int32_t period, const _CARD_ENTRY* cards, uint16_t count);
 /* Stops the tick, closes the cards and every group. Each card is left with every local output off and every analogue
- * output at 0 V. The channel parameters stay. */
+ * output at 0 V. The channel parameters stay. A system that is not running is left as it is, groups included: those
+ * made before an init, or after one that failed, are how a caller sets up the next init, which makes group 0 of the
+ * first card's six channels only when no group exists. To start afresh, close them with KOR_CloseGroup or
+ * KOR_CloseAllGroups, or create them again. */
 MOVER_API int MOVER_CALL KOR_CloseSystem(void);
 /* Writes "5.10" (5 bytes). */
 MOVER_API void MOVER_CALL KOR_GetVersion(char* text);
@@ -451,10 +454,11 @@ MOVER_API int MOVER_CALL KOR_GetPtPDecTime(double* x, double* y, double* z, doub
 /* The path speed of lines, arcs and custom paths; 1 by default. Stores and returns |speed|, at most the system maximum
  * and the one that the group was created with: the speed that the group will run at, so HUGE_VAL asks for the most
  * allowed. So do the other speed setters. 0 and NaN are refused.
- * A line, arc or helix on which that speed, with the override and the speed ratio, would drive an axis beyond its top
- * speed runs slower, so that its fastest axis runs at its top speed; its initial speed slows in proportion, and its
- * ramps keep their times, so they grow gentler with it. A path on which every axis keeps within its top speed runs at
- * the speed set. Custom paths are the caller's to keep within the top speeds. */
+ * A line, arc, helix or ready-made shape (KOR_Coil, KOR_Coil2, KOR_Coil3, KOR_PickPlace) on which that speed, with the
+ * override and the speed ratio, would drive an axis beyond its top speed runs slower, so that its fastest axis runs at
+ * its top speed; its initial speed slows in proportion, and its ramps keep their times, so they grow gentler with it.
+ * Under a kinematic transform the axes are measured where the transform puts them. A path on which every axis keeps
+ * within its top speed runs at the speed set. Custom paths are the caller's to keep within the top speeds. */
 MOVER_API double MOVER_CALL KOR_SetFeedSpeed(double speed, uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetFeedSpeed(uint16_t group);
 /* The speed at which a path starts from rest, >= 0 (NaN is refused). Returns the speed stored. */
@@ -537,8 +541,9 @@ MOVER_API int MOVER_CALL KOR_ArcZXUVW(double z1, double x1, double z2, double x2
 MOVER_API int MOVER_CALL KOR_ArcXYZUVW(double x1, double y1, double z1, double x2, double y2, double z2, double u,
                                        double v, double w, uint16_t group);
 
-/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0.
- */
+/* An arc about a centre, counter-clockwise about the normal for a positive angle. Angle 0 queues nothing and returns 0,
+ * once the numbers have passed the checks of any other angle: a coordinate of one of its axes that is not finite
+ * gives KOR_ERR_ARGUMENT. */
 MOVER_API int MOVER_CALL KOR_ArcTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_ArcTheta_V6(double cx, double cy, double cz, double nx, double ny, double nz, double angle,
@@ -570,7 +575,7 @@ MOVER_API int MOVER_CALL KOR_CircleZX_V6(double cz, double cx, double u, double 
                                          double ignored, uint16_t group);
 
 /* A helix that rises by `pitch` along the normal with each turn. The feed is measured along the circle. A helix that
- * cannot be built, such as one without a radius, is skipped without an error. */
+ * cannot be built, such as one without a radius, is skipped without an error. Angle 0 queues nothing, as for an arc. */
 MOVER_API int MOVER_CALL KOR_HelTheta(double cx, double cy, double cz, double u, double v, double w, double nx,
                                       double ny, double nz, double angle, double pitch, uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_HelicalXY_Z(double cx, double cy, double pitch, double angle, uint16_t group);
@@ -609,7 +614,8 @@ enum { KOR_COIL_END_AT_START = 0, KOR_COIL_END_ANYWHERE = 1, KOR_COIL_END_AT_WID
 
 /* Windings: u advances by `total` at the feed speed while x traverses `width` to and fro, by `slope` for each unit of
  * u; it stands still when slope >= width. x and u are then multiplied by their factors. To end at one side, the last
- * pass is made steeper. */
+ * pass is made steeper. The feed is lowered for the whole winding where x would run beyond its top speed on its
+ * steepest pass (KOR_SetFeedSpeed). */
 MOVER_API int MOVER_CALL KOR_Coil(double width, double slope, double total, int32_t xFactor, int32_t uFactor,
                                   uint32_t endForm, uint16_t group);
 /* With strokes and slopes of their own forward and backward, so that the winding creeps. As in KOR_Coil, a forward
@@ -628,7 +634,7 @@ MOVER_API int MOVER_CALL KOR_PickPlace(double h1, double r1, double r2, double h
 /* A dwell; ms > 0. */
 MOVER_API int MOVER_CALL KOR_DelayMotion(uint32_t ms, uint16_t group);
 /* From here on lines, arcs and synchronised point-to-point moves run into each other without stopping, or stop again.
- */
+ * A move whose deceleration time is 0 still stops dead at its end, and the next one starts on its own ramp. */
 MOVER_API int MOVER_CALL KOR_EnableBlend(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableBlend(uint16_t group);
 /* 0 when the last of those two was the enable, else 1. */
@@ -650,9 +656,12 @@ MOVER_API int MOVER_CALL KOR_QueueRIOOutputValue(uint16_t value, uint16_t set, u
  * stays as the point-to-point speed. */
 MOVER_API int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t axis, uint16_t group);
 MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group);
-/* Moves an axis of a stopped group by up to 2048 pulses in one tick, within its travel limits. */
+/* Moves an axis of a stopped group by up to 2048 pulses, within its travel limits. They go out at the motor's top
+ * speed, the pulses of one tick at its maximum rpm in each tick (491 at 600 rpm, 10,000 pulses a turn and a 5 ms
+ * tick), and the group reads moving until the last is out. */
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
-/* Moves all mirror motors of a stopped group alone, to square a gantry. */
+/* Moves all mirror motors of a stopped group alone, to square a gantry, at the top speed of each mirror motor as
+ * KOR_JogPulse does. */
 MOVER_API int MOVER_CALL KOR_JogMirrorPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Names the group's handwheel: a channel of another group. Returns that group; KOR_ERR_ARGUMENT, and the handwheel
  * stays as it was, for a channel that no group has. A channel of 6 or more names no handwheel (the result is then
@@ -664,7 +673,10 @@ MOVER_API int MOVER_CALL KOR_SetMpgChannel(uint16_t group, uint32_t channel, uin
 MOVER_API int MOVER_CALL KOR_EnableMpg(uint16_t group);
 MOVER_API int MOVER_CALL KOR_DisableMpg(uint16_t group);
 /* In handwheel mode the axes of the mask follow the wheel: each unit of its travel moves them by the feed speed, taken
- * as a distance. Returns the mask. Mask 0 ends that, and must come before another mask. */
+ * as a distance. They follow no faster than the fastest of them can run at its top speed, nor than the system's maximum
+ * speed when the group was created. A wheel that turns faster leads them by at most what they cover at that speed in
+ * the handwheel deceleration time, and the rest of its travel is let go: so they stop within that time, and the
+ * smoothing, once the wheel stands. Returns the mask. Mask 0 ends that, and must come before another mask. */
 MOVER_API int MOVER_CALL KOR_Mpg(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MPG_SERVICE(uint16_t group, uint32_t mask);
 MOVER_API int MOVER_CALL KOR_MpgX(uint16_t group);
@@ -678,7 +690,8 @@ MOVER_API int MOVER_CALL KOR_MpgYZ(uint16_t group);
 MOVER_API int MOVER_CALL KOR_MpgZX(uint16_t group);
 /* Ends handwheel motion and aborts a held command. */
 MOVER_API int MOVER_CALL KOR_AbortMpg(uint16_t group);
-/* Handwheel motion is smoothed over the first time. The two must not both be 0. However handwheel motion ends (mask 0,
+/* Handwheel motion is smoothed over the first time, and lags a wheel that turns too fast for it by at most the second
+ * (see KOR_Mpg). The two must not both be 0. However handwheel motion ends (mask 0,
  * KOR_AbortMpg, KOR_DisableMpg, KOR_AbortMotionEx), the motors come to rest over that smoothing where the wheel left
  * the group; only KOR_AbortMotion stops them dead. */
 MOVER_API int MOVER_CALL KOR_SetMpgAccTime(double ms, uint16_t group);
@@ -718,7 +731,8 @@ MOVER_API int MOVER_CALL KOR_ResetMotion(void);
 MOVER_API double MOVER_CALL KOR_OverrideSpeedEx(double percent, uint32_t mode, uint16_t group);
 MOVER_API double MOVER_CALL KOR_OverrideSpeed(double percent, uint16_t group);
 MOVER_API double MOVER_CALL KOR_SetOverSpeed(double percent, uint16_t group);
-/* The override in force: 1.0 is 100 %. */
+/* The override in force: 1.0 is 100 %. The tick takes a new override over, so this reads it from the next tick after
+ * KOR_OverrideSpeed has returned. */
 MOVER_API double MOVER_CALL KOR_GetOverrideRate(uint16_t group);
 MOVER_API double MOVER_CALL KOR_GetOverSpeed(uint16_t group);
 /* The override that turns the feed speed into `speed`. Returns the speed in effect: `speed`, at most the group's cap.
@@ -766,7 +780,8 @@ MOVER_API int MOVER_CALL KOR_SetSpindleMode(int32_t mode, double fullScale, doub
 MOVER_API int MOVER_CALL KOR_SetSpeedRefSpindle(uint32_t axis, uint16_t group);
 enum { KOR_SPINDLE_FEED_OFF = 0, KOR_SPINDLE_FEED_COMMANDED = 1, KOR_SPINDLE_FEED_ENCODER = 2 };
 /* In one of the three modes above, the group's paths advance with the spindle of another group: at the feed speed while
- * the spindle has its planned speed. */
+ * the spindle has its planned speed. A path never runs faster than its fastest axis can (KOR_SetFeedSpeed): where the
+ * spindle would drive it faster, it falls behind the spindle. */
 MOVER_API int MOVER_CALL KOR_EnableFeedbySpindle(uint32_t mode, uint16_t group);
 /* With on = 1, in one of the three modes above, the spindle's own group slows down for a constant surface speed. The
  * radius is `offset` (not 0) plus the position of the reference axis. */
@@ -825,7 +840,9 @@ MOVER_API int MOVER_CALL KOR_ResetCommandIndex(uint16_t group);
 /* The queue's capacity, or 0 without a group. It is fixed at creation: the setter always refuses. */
 MOVER_API int MOVER_CALL KOR_GetCmdQueueSize(uint16_t group);
 MOVER_API int MOVER_CALL KOR_SetCmdQueueSize(int32_t size, uint16_t group);
-/* The planned path speed, and that of each axis. */
+/* The planned path speed, and that of each axis. Planning runs ahead of the motors by the commands in the FIFO, and
+ * while a move fills it that lead grows by a period each period: with a ramp of 100 periods the planned speed is at
+ * the feed at period 51 and the motors are there at period 101. */
 MOVER_API double MOVER_CALL KOR_GetCurFeedSpeed(uint16_t group);
 MOVER_API int MOVER_CALL KOR_GetSpeed(double* x, double* y, double* z, double* u, double* v, double* w, uint16_t group);
 /* An axis's speed by its encoder, over the last tick. */
@@ -917,10 +934,12 @@ enum { KOR_HOME_SKIP = 255 }; /* the order of a channel that does not home */
 
 /* Starts homing the channels of a card, and returns. Those with the same order, 0..5, travel together, the lowest order
  * first. A mirror goes with its axis, and is refused without it. KOR_ERR_TIMEOUT while a run or a reset is under way,
- * and when the group of one of the channels is not stopped, is in error or in a dry run without output. Other groups
- * that move go on through their queues, and the run starts once all stand; a group in handwheel mode never stands, so
- * while any group is in it (or has asked for it) the request is refused with KOR_ERR_TIMEOUT. From the request until
- * the run is over a group that is idle starts nothing. In simulation nothing happens. */
+ * and when the group of one of the channels is not stopped, is in error or in a dry run without output: wait for it to
+ * stop, or clear its error (KOR_ClearError), and ask again. Other groups that move go on through their queues, and the
+ * run starts once all stand; a group in handwheel mode never stands, so while any group is in it (or has asked for it)
+ * the request is refused with KOR_ERR_TIMEOUT. From the request until the run is over a group that is idle starts
+ * nothing. On cards, virtual ones too, the run is carried out in full; in simulation (KOR_InitSimulation) a request is
+ * accepted and nothing moves. */
 MOVER_API int MOVER_CALL KOR_Home(int32_t order0, int32_t order1, int32_t order2, int32_t order3, int32_t order4,
                                   int32_t order5, uint16_t card);
 /* The same, after storing the two values in the _HOME_CONFIG_EX of each channel that homes. */

@@ -74,11 +74,13 @@ int QueueCentreForm(const CentreForm& form, uint16_t group, uint32_t mask) {
     command.angle = form.angle;
     command.pitch = form.pitch;
     const double offset = form.offset.value_or(0);
+    // An angle of 0 queues nothing, but only once every number has passed the checks that any other angle gets.
     if (!IsFinite(command.point) || !IsFinite(form.normal) || IsWithin(form.normal, kNegligible) ||
-        !AreFinite(form.angle, form.pitch, offset)) {
+        !AreFinite(form.angle, form.pitch, offset) ||
+        !SetTargets(g, command, Join(Abs3(form.normal) * offset, form.uvw))) {
       return KOR_ERR_ARGUMENT;
     }
-    return form.angle == 0 ? KOR_OK : SubmitMove(g, command, Join(Abs3(form.normal) * offset, form.uvw));
+    return form.angle == 0 ? KOR_OK : SubmitCommand(g, command);
   });
 }
 

@@ -40,6 +40,11 @@ bool StoreIfSound(Part& stored, const Part& part) {
 
 double MachinePart::TopSpeed() const { return std::abs(pitch) * maxRpm / (gearRatio * kSecondsPerMinute); }
 
+int32_t MachinePart::PulsesPerTick(double period) const {
+  const double pulsesPerMinute = static_cast<double>(pulsesPerRev) * maxRpm;
+  return std::max(Truncate(period * pulsesPerMinute / kSecondsPerMinute / kMsPerSecond), 1);
+}
+
 bool UsesSecondSpeed(int homeMode) {
   constexpr std::array kSingleSpeedModes = {1, 3, 6, 8, 9, 11, 17};
   return std::ranges::count(kSingleSpeedModes, homeMode) == 0;

@@ -54,6 +54,7 @@ class CRingQueue {
 
   // These two are for a queue that is not empty.
   const Item& Oldest() const { return items_[read_]; }
+  Item& Oldest() { return items_[read_]; }
   void DropOldest() {
     read_ = --count_ == 0 ? 0 : SlotOf(1);  // an empty queue starts over, and so stays in the pages that it has used
     peeked_ = false;

@@ -45,7 +45,7 @@ constexpr PathKind CircularPath(decltype(PathKind::build) build, KernelError fai
           .build = build,
           .feed = ScaledFeed,
           .pointAt = CircularPointAt,
-          .leverage = CircularLeverage};
+          .leverage = EverySlot<CircularLeverage>};
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
     return true;
   }
   const int32_t accTicks = rule.keepsOwnRamp ? BlendRampTicks(next.command.accTicks, decTicks) : decTicks;
-  if (rule.keepsOwnRamp) next.command.decTicks += (accTicks + next.command.decTicks) % 2;
+  if (rule.keepsOwnRamp && next.command.decTicks != 0) next.command.decTicks += (accTicks + next.command.decTicks) % 2;
   PlanSegment(group, next, 0, accTicks);
 
   Blend& blend =
@@ -170,6 +170,8 @@ bool PlanBlend(CMotionGroup& group) {
   _SEGMENT_RECORD next;
   if (!group.queue.Get(next.command, false) || group.singleBlock) return false;
   const BlendRule* rule = FindRule(old.code, next.command.code);
+  // A move without a deceleration stops dead at its corner, and the next one starts from rest on its own ramp: the
+  // blend would squeeze that ramp into no time.
   if (!rule || (old.decTicks == 0 && !group.HasRampsAfterIpo())) return false;
   if (!Agrees(group, old, &CustomProcedures::blendOut) || !Agrees(group, next.command, &CustomProcedures::blendIn))
     return false;

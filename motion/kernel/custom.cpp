@@ -1,6 +1,7 @@
 // The custom executor: a path that the caller's procedures define as a function of one parameter, which the profile
 // treats as the distance.
 #include "motion/kernel/executors.h"
+#include "motion/kernel/shapes.h"
 
 namespace motion {
 namespace {
@@ -31,6 +32,13 @@ bool CustomPointAt(CMotionGroup& group, const _SEGMENT_RECORD& segment, double p
          AllFinite(offsets.data(), kSlots);
 }
 
+// The library's own shapes say how far each slot moves; the caller's paths are the caller's to keep within the speeds.
+std::optional<Coordinates> CustomLeverage(const _SEGMENT_RECORD& segment) {
+  const _COMMAND_RECORD& command = segment.command;
+  if (!(command.flags & CMDF_LIBRARY_DATA)) return {};
+  return static_cast<const ShapeBlock*>(command.userData)->leverage;
+}
+
 }  // namespace
 
 const PathKind kCustomPath = {.space = Space::kProgram,
@@ -38,6 +46,7 @@ const PathKind kCustomPath = {.space = Space::kProgram,
                               .failure = kCustomMotionFailed,
                               .build = BuildCustomGeometry,
                               .feed = CustomFeed,
-                              .pointAt = CustomPointAt};
+                              .pointAt = CustomPointAt,
+                              .leverage = CustomLeverage};
 
 }  // namespace motion

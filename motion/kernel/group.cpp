@@ -50,9 +50,10 @@ void CMotionGroup::Clear() {
 }
 
 bool CMotionGroup::PushCommand(_COMMAND_RECORD& record) {
-  // With an even sum, half of both ramps together is a whole number of ticks.
+  // With an even sum, half of both ramps together is a whole number of ticks. A deceleration of none stays so: the
+  // move is to stop dead, and a blend has no time of it to share.
   if (IsBasicMove(record.code) && (record.accTicks + record.decTicks) % 2 != 0) {
-    ++(record.accTicks < record.decTicks ? record.accTicks : record.decTicks);
+    ++(record.accTicks < record.decTicks || record.decTicks == 0 ? record.accTicks : record.decTicks);
   }
   return queue.Put(record);
 }

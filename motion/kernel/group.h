@@ -33,6 +33,10 @@ struct HandwheelMotion {
   ChannelAddress wheel;
   std::optional<int64_t> reading;  // the wheel's encoder travel at the last step
   int64_t counts = 0;              // since the motion began
+  // Along the line, in units: the most in a tick, the most by which the group may lag the wheel, how far the group
+  // has gone, and how much of the wheel's travel it has let go.
+  double mostStep = 0, mostLag = 0;
+  double followed = 0, dropped = 0;
 };
 
 // What a reset returns to its initial values.

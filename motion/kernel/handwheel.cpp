@@ -22,7 +22,14 @@ bool BuildMpgSegment(CMotionGroup& group, const _IMMEDIATE_REQUEST& request) {
   command.target.fill(group.speedRatio * group.overrideRate * request.value * kReach * meanRamp);
   if (kLinePath.build(group, line) != Geometry::kBuilt) return false;
   PlanMotion(group, line.motion, command, 0, ScaledFeed(group, line), 0);
-  group.handwheel = {.line = line, .wheel = group.hw.handwheel};
+  // The wheel's travel sets where the group goes, not how fast: that is held to the fastest that the feed limit and
+  // every axis allow, and the group may fall behind by as much as that speed covers in the deceleration time.
+  const double topSpeed = std::min(group.feedLimit, TopPathSpeed(group, line)) * kSecondsPerMs;
+  const double tick = GetCyclePeriod();
+  group.handwheel = {.line = line,
+                     .wheel = group.hw.handwheel,
+                     .mostStep = topSpeed * tick,
+                     .mostLag = topSpeed * tick * request.decTicks};
   group.atRest = false;
   return true;
 }
@@ -41,6 +48,17 @@ double GetMpgTravel(const CMotionGroup& group, HandwheelMotion& handwheel) {
   return static_cast<double>(handwheel.counts) / factor;
 }
 
+// Where along the line the group follows a wheel that would put it at `wanted`. What the wheel leads it by beyond the
+// lag that it may have is let go, so that the group stops within the deceleration time once the wheel stands, and from
+// then on follows each turn of the wheel again.
+double FollowWheel(HandwheelMotion& handwheel, double wanted) {
+  wanted -= handwheel.dropped;
+  handwheel.followed += std::clamp(wanted - handwheel.followed, -handwheel.mostStep, handwheel.mostStep);
+  const double lead = wanted - handwheel.followed;
+  handwheel.dropped += lead - std::clamp(lead, -handwheel.mostLag, handwheel.mostLag);
+  return handwheel.followed;
+}
+
 }  // namespace
 
 TickResult ServiceMpgRequests(CMotionGroup& group, bool mayStart) {
@@ -49,8 +67,9 @@ TickResult ServiceMpgRequests(CMotionGroup& group, bool mayStart) {
     if (!request || !mayStart || !PrepareSmoothing(group, request->accTicks) || !BuildMpgSegment(group, *request))
       return NOTHING_DONE;
   }
-  const _SEGMENT_RECORD& line = group.handwheel->line;
-  const double distance = GetMpgTravel(group, *group.handwheel) * line.motion.plan.targetSpeed;
+  HandwheelMotion& handwheel = *group.handwheel;
+  const _SEGMENT_RECORD& line = handwheel.line;
+  const double distance = FollowWheel(handwheel, GetMpgTravel(group, handwheel) * line.motion.plan.targetSpeed);
   Coordinates point;
   for (int slot = 0; slot < kSlots; ++slot) point[slot] = line.start.program[slot] + distance * line.direction[slot];
   UpdatePathPosition(group, Space::kProgram, point);

@@ -41,6 +41,6 @@ const PathKind kLinePath = {.space = Space::kProgram,
                             .build = BuildLineGeometry,
                             .feed = LineFeed,
                             .pointAt = LinePointAt,
-                            .leverage = StraightLeverage};
+                            .leverage = EverySlot<StraightLeverage>};
 
 }  // namespace motion

@@ -9,18 +9,62 @@
 namespace motion {
 namespace {
 
-bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
+// Where the program coordinates are not the axes', the path's leverage is carried through the transform at points
+// along it: enough of them that a transform which bends across the path is seen wherever it is steep.
+constexpr int kTransformSamples = 32;
+
+// What the axes may move at a point for a unit along the path. A straight path has one direction there, which the
+// transform's derivative takes exactly; on a curve each slot may move by up to its leverage, either way, so its share
+// of each axis is added without its sign.
+Coordinates AxisSharesAt(const CMotionGroup& group, const _SEGMENT_RECORD& segment, const _POSITION_RECORD& at,
+                         const Coordinates& leverage) {
+  Coordinates shares{}, rates;
+  const auto add = [&](const Coordinates& way, double weight) {
+    if (!AxisRates(group, at, way, rates)) return;  // the path fails there as it runs
+    for (int axis = 0; axis < kSlots; ++axis) shares[axis] += std::abs(rates[axis]) * weight;
+  };
+  if (segment.kind->straight) {
+    add(segment.direction, 1);
+    return shares;
+  }
+  for (int slot = 0; slot < kSlots; ++slot) {
+    Coordinates along{};
+    along[slot] = 1;
+    if (leverage[slot] > 0) add(along, leverage[slot]);
+  }
+  return shares;
+}
+
+Coordinates AxisLeverage(CMotionGroup& group, const _SEGMENT_RECORD& segment, const Coordinates& leverage) {
+  if (segment.kind->space == Space::kAxis || !HasInverseTransform()) return leverage;
+  Coordinates most{}, point;
+  _POSITION_RECORD at = segment.start;
+  for (int sample = 0; sample <= kTransformSamples; ++sample) {
+    if (!PathPointAt(group, segment, segment.motion.length * sample / kTransformSamples, point)) continue;
+    std::ranges::copy(point, at.program);
+    const Coordinates shares = AxisSharesAt(group, segment, at, leverage);
+    for (int axis = 0; axis < kSlots; ++axis) most[axis] = std::max(most[axis], shares[axis]);
+  }
+  return most;
+}
+
+}  // namespace
 
 // An axis that moves `leverage` units for a unit along the path reaches its top speed at top / leverage.
-double TopPathSpeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment) {
+double TopPathSpeed(CMotionGroup& group, const _SEGMENT_RECORD& segment) {
+  const std::optional<Coordinates> leverage = segment.kind->leverage(segment);
+  if (!leverage) return INFINITY;
+  const Coordinates onAxes = AxisLeverage(group, segment, *leverage);
   double top = INFINITY;
-  if (!segment.kind->leverage) return top;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const double leverage = segment.kind->leverage(segment, slot);
-    if (leverage > 0) top = std::min(top, group.speedLimits[slot] / leverage);
+    if (onAxes[slot] > 0) top = std::min(top, group.speedLimits[slot] / onAxes[slot]);
   }
   return top;
 }
+
+namespace {
+
+bool HasTargets(const _SEGMENT_RECORD& segment) { return !IsCustomCode(segment.command.code); }
 
 TickResult Fail(CMotionGroup& group) {
   if (group.error == kNoKernelError) group.error = group.segment.kind->failure;
@@ -187,7 +231,7 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
   motion.decCurve = command.decCurve;
 }
 
-void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
+void PlanSegment(CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks) {
   segment.topSpeed = TopPathSpeed(group, segment);
   const double asked = segment.kind->feed(group, segment), feed = std::min(asked, segment.topSpeed);
   if (feed < asked) startSpeed *= feed / asked;

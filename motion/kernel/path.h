@@ -17,6 +17,9 @@ void MakeTargetsAbsolute(_COMMAND_RECORD& command, const double* start);
 // The command's feed with the override and the speed ratio, within the group's limit.
 double ScaledFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
+// The speed along a segment at which its fastest axis runs at its top speed, in units/s.
+double TopPathSpeed(CMotionGroup& group, const _SEGMENT_RECORD& segment);
+
 // The segment's own feed, slowed where it would drive an axis beyond that axis's top speed.
 double PathFeed(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
 
@@ -30,7 +33,7 @@ void PlanMotion(const CMotionGroup& group, PhaseMachine& motion, const _COMMAND_
 // The same at the segment's own feed, and from a lower speed if the rest is short. Where the path's top speed slows
 // the feed, the start speed slows in proportion, and it never exceeds the path's top speed: the ramps keep their
 // times, so they grow gentler with the speeds.
-void PlanSegment(const CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks);
+void PlanSegment(CMotionGroup& group, _SEGMENT_RECORD& segment, double startSpeed, int32_t accTicks);
 
 // Sets the smoothing length for a motion that starts from rest. False while it cannot change yet, because pulses of
 // the last motion are still in the smoothing ring.

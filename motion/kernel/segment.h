@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "motion/core/command.h"
@@ -67,10 +68,18 @@ struct PathKind {
   double (*feed)(const CMotionGroup& group, const _SEGMENT_RECORD& segment);
   // The offsets from the start after a distance along the path.
   bool (*pointAt)(CMotionGroup& group, const _SEGMENT_RECORD& segment, double distance, Coordinates& offsets);
-  // The most that a slot moves, anywhere on the built path, for a unit of distance along it. Null where the path is
-  // the caller's, whose shape the kernel does not know.
-  double (*leverage)(const _SEGMENT_RECORD& segment, int slot);
+  // The most that each slot moves, anywhere on the built path, for a unit of distance along it, in the path's space.
+  // None where the path is the caller's, whose shape the kernel does not know.
+  std::optional<Coordinates> (*leverage)(const _SEGMENT_RECORD& segment);
 };
+
+// A leverage for every slot, from the leverage of one.
+template <double (*ShareOf)(const _SEGMENT_RECORD&, int)>
+std::optional<Coordinates> EverySlot(const _SEGMENT_RECORD& segment) {
+  Coordinates leverage;
+  for (int slot = 0; slot < static_cast<int>(leverage.size()); ++slot) leverage[slot] = ShareOf(segment, slot);
+  return leverage;
+}
 
 // An arc, a helix or a spiral, relative to its start point.
 struct ArcGeometry {

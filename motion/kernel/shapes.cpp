@@ -18,6 +18,23 @@ void Winding::Place(double traverse, double u, double* offsets) const {
   offsets[kU] = uFactor * u;
 }
 
+Coordinates Winding::LeverageWith(double traverseShare) const {
+  Coordinates shares{};
+  shares[kX] = std::abs(static_cast<double>(xFactor)) * traverseShare;
+  shares[kU] = std::abs(static_cast<double>(uFactor));
+  return shares;
+}
+
+// The steepest of the pieces: the width over the length in u of the shortest pass.
+Coordinates Coil::Leverage() const {
+  double shortest = passLength;
+  const double lastPass = endForm == KOR_COIL_END_ANYWHERE ? passLength : tailLast;
+  for (const double piece : {tailFirst, lastPass}) {
+    if (piece > 0) shortest = std::min(shortest, piece);
+  }
+  return LeverageWith(width > 0 ? width / shortest : 0);
+}
+
 std::optional<Coil> Coil::Make(Winding winding, double width, double slope, uint32_t endForm) {
   // With no width a slope of 0 is as good as any: the traverse stands still.
   if ((slope == 0 && width > 0) || endForm > KOR_COIL_END_AT_WIDTH) return {};
@@ -67,6 +84,11 @@ std::optional<Coil2> Coil2::Make(Winding winding, double forward, double backwar
   return coil;
 }
 
+Coordinates Coil2::Leverage() const {
+  const auto steepness = [](double stroke, double length) { return length > 0 ? std::abs(stroke) / length : 0; };
+  return LeverageWith(std::max(steepness(forward, forwardLength), steepness(backward, backwardLength)));
+}
+
 double Coil2::EvalCoil2Point(double u) const {
   const double cycleLength = forwardLength + backwardLength;
   if (cycleLength == 0) return 0;
@@ -81,6 +103,9 @@ double Coil2::EvalCoil2Point(double u) const {
 std::optional<Coil3> Coil3::Make(Winding winding, double width, double slope, double lowGrowth, double highGrowth) {
   return Coil3{winding, slope >= width ? 0 : width, std::abs(slope), lowGrowth, highGrowth};
 }
+
+// The traverse moves at the slope while its first stroke has a length, and stands for good once it has none.
+Coordinates Coil3::Leverage() const { return LeverageWith(StrokeLength(0) > kShapeTolerance ? slope : 0); }
 
 double Coil3::StrokeLength(double stroke) const {
   return width + lowGrowth * std::ceil(stroke / 2) + highGrowth * std::floor(stroke / 2);
@@ -122,6 +147,17 @@ double PickPlace::Begin(const _POSITION_RECORD& start, bool absolute) {
   side = x < 0 ? -1 : 1;
   crossing = std::hypot(CrossingX(), CrossingZ());
   return firstLeg + (firstRadius + lastRadius) * kQuarterTurn + crossing + lastLeg;
+}
+
+// The parameter is the length along the path: a corner turns from one axis to the other, so each moves at most a unit
+// on it, and the crossing moves each by its own share.
+Coordinates PickPlace::Leverage() const {
+  const bool corners = firstRadius > 0 || lastRadius > 0;
+  const double across = crossing > 0 ? 1 / crossing : 0;
+  Coordinates shares{};
+  shares[kX] = corners ? 1 : std::abs(CrossingX()) * across;
+  shares[kZ] = corners || firstLeg > 0 || lastLeg > 0 ? 1 : std::abs(CrossingZ()) * across;
+  return shares;
 }
 
 void PickPlace::PointAt(double distance, double* offsets) const {

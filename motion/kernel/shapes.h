@@ -1,5 +1,6 @@
 // The ready-made custom paths: three windings and a pick-and-place gate. Each is plain geometry: `Begin` gives the
-// range of its parameter and `PointAt` the offsets from the start.
+// range of its parameter, `PointAt` the offsets from the start and `Leverage` the most that each slot moves for a unit
+// of the parameter, so that the kernel can keep every axis within its top speed.
 #pragma once
 
 #include <optional>
@@ -8,13 +9,21 @@
 
 namespace motion {
 
+// The part of a shape's block that the kernel reads: set by the library when the path begins, from the shape's
+// `Leverage`, since where a pick-and-place path goes depends on where it starts.
+struct ShapeBlock {
+  Coordinates leverage{};
+};
+
 // The parameter is the travel of u; x traverses as a function of it. Both are then scaled.
-struct Winding {
+struct Winding : ShapeBlock {
   double total;
   int32_t xFactor, uFactor;
 
   double Begin(const _POSITION_RECORD&, bool) const { return total; }
   void Place(double traverse, double u, double* offsets) const;
+  // With the traverse moving at most `traverseShare` for a unit of u.
+  Coordinates LeverageWith(double traverseShare) const;
 };
 
 // The Make functions give none for values that describe no winding.
@@ -29,6 +38,7 @@ struct Coil : Winding {
 
   static std::optional<Coil> Make(Winding winding, double width, double slope, uint32_t endForm);
   void PointAt(double u, double* offsets) const { Place(EvalCoilPoint(u), u, offsets); }
+  Coordinates Leverage() const;
 
  private:
   double EvalCoilPoint(double u) const;
@@ -42,6 +52,7 @@ struct Coil2 : Winding {
   static std::optional<Coil2> Make(Winding winding, double forward, double backward, double forwardSlope,
                                    double backwardSlope);
   void PointAt(double u, double* offsets) const { Place(EvalCoil2Point(u), u, offsets); }
+  Coordinates Leverage() const;
 
  private:
   double EvalCoil2Point(double u) const;
@@ -54,6 +65,7 @@ struct Coil3 : Winding {
 
   static std::optional<Coil3> Make(Winding winding, double width, double slope, double lowGrowth, double highGrowth);
   void PointAt(double u, double* offsets) const { Place(EvalCoil3Point(u), u, offsets); }
+  Coordinates Leverage() const;
 
  private:
   // Strokes count from 0.
@@ -64,7 +76,7 @@ struct Coil3 : Winding {
 };
 
 // In the x-z plane: a leg towards negative z, a corner, a crossing, a corner, and a leg towards positive z.
-struct PickPlace {
+struct PickPlace : ShapeBlock {
   double firstLeg, firstRadius, lastRadius, lastLeg;
   double x, z;      // the end; after Begin, relative to the start
   double side = 1;  // the sign of the way in x
@@ -72,6 +84,7 @@ struct PickPlace {
 
   double Begin(const _POSITION_RECORD& start, bool absolute);
   void PointAt(double distance, double* offsets) const;
+  Coordinates Leverage() const;
 
  private:
   double CrossingX() const { return x - side * (firstRadius + lastRadius); }

@@ -46,7 +46,11 @@ std::optional<double> FollowSpindle(CMotionGroup& group, const CMotionGroup& own
   const double scale = (component != 0 ? component : 1) * (owner.segment.direction[spindle.number] >= 0 ? 1 : -1);
   const double spindleMs = *travel / spindlePlan.targetSpeed * kMsPerSecond;
   const double wanted = group.speedRatio * (group.overrideRate * segment.command.speed);
-  const double step = wanted / segment.motion.plan.targetSpeed * spindleMs / scale;
+  // The clock moves the path at its planned speed, so a step of `most` ms runs it at its top speed: a spindle faster
+  // than the path's axes can follow leaves the thread, not the motors, behind.
+  const double planned = segment.motion.plan.targetSpeed;
+  const double most = segment.topSpeed / planned * GetCyclePeriod();
+  const double step = std::clamp(wanted / planned * spindleMs / scale, -most, most);
   return std::isnan(step) ? 0 : step;
 }
 

@@ -35,6 +35,6 @@ const PathKind kSyncPtPPath = {.space = Space::kAxis,
                                .build = BuildSyncPtPGeometry,
                                .feed = SyncPtPFeed,
                                .pointAt = SyncPtPPointAt,
-                               .leverage = StraightLeverage};
+                               .leverage = EverySlot<StraightLeverage>};
 
 }  // namespace motion

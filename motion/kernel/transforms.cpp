@@ -104,6 +104,18 @@ void UpdatePathPosition(CMotionGroup& group, Space space, const Coordinates& val
   group.error = space == Space::kAxis ? kForwardTransformFailed : kInverseTransformFailed;
 }
 
+bool HasInverseTransform() { return gActive.inverse != nullptr; }
+
+bool AxisRates(const CMotionGroup& group, const _POSITION_RECORD& at, const Coordinates& way, Coordinates& rates) {
+  // A step small against the size of a machine, and large against the rounding of the transform's arithmetic.
+  constexpr double kStep = 1e-4;
+  _POSITION_RECORD from = at, to = at;
+  for (int slot = 0; slot < kSlots; ++slot) to.program[slot] += way[slot] * kStep;
+  if (!ApplyInverseTransform(group, from) || !ApplyInverseTransform(group, to)) return false;
+  for (int slot = 0; slot < kSlots; ++slot) rates[slot] = (to.axis[slot] - from.axis[slot]) / kStep;
+  return true;
+}
+
 bool ApplyUserTransforms(CMotionGroup& group, _SEGMENT_RECORD& segment) {
   _COMMAND_RECORD& command = segment.command;
   if (segment.resumed) return true;

@@ -25,6 +25,12 @@ bool PlacePosition(const CMotionGroup& group, _POSITION_RECORD& position, Space 
 // Moves the group by one step. When a transform fails it stays where it was, with a kernel error.
 void UpdatePathPosition(CMotionGroup& group, Space space, const Coordinates& values);
 
+bool HasInverseTransform();
+
+// How fast each axis moves at a point, for a unit of program motion along `way` there: the inverse transform's
+// derivative in that direction. False when the transform fails.
+bool AxisRates(const CMotionGroup& group, const _POSITION_RECORD& at, const Coordinates& way, Coordinates& rates);
+
 // Lets the caller's procedures see and adjust the absolute targets of a segment that is being built. They may also
 // shift the program coordinates, of the group and of its segments alike. False for values that are not finite.
 bool ApplyUserTransforms(CMotionGroup& group, _SEGMENT_RECORD& segment);

@@ -36,11 +36,6 @@ class Curve {
   const int32_t* values_;
 };
 
-int32_t MostStep(const MachinePart& machine) {
-  const double pulsesPerMinute = static_cast<double>(machine.pulsesPerRev) * machine.maxRpm;
-  return std::max(Truncate(GetCyclePeriod() * pulsesPerMinute / kSecondsPerMinute / kMsPerSecond), 1);
-}
-
 }  // namespace
 
 void StageCompensation(int card, int channel, const _COMP_PARAM& table) {
@@ -62,7 +57,7 @@ int32_t CompensatePitch(const _GROUP_HW_STATE& hw, Slot& slot, int32_t motion, i
   int32_t& sent = slot.output->correction;
   const int64_t due = int64_t{Curve(slot).CorrectionAt(position).value_or(sent)} - sent;
   // The motion may itself lie a pulse above the truncated top step: then the correction only takes away from it.
-  const int64_t most = MostStep(GetAxisMacParam(hw.card, slot.channel));
+  const int64_t most = GetAxisMacParam(hw.card, slot.channel).PulsesPerTick(GetCyclePeriod());
   const int64_t least = std::min<int64_t>(-most - motion, 0), largest = std::max<int64_t>(most - motion, 0);
   const auto step = static_cast<int32_t>(std::clamp(due, least, largest));
   sent += step;

@@ -30,8 +30,9 @@ constexpr HardwareError ForSlot(HardwareError first, int slot) { return static_c
 // One tick's output of a group.
 struct _TICK_TARGET {
   enum Form : uint32_t {
-    kPositions = 0,  // absolute, in user units
-    kPulses = 3,     // whole pulses to add, with the axis's sign
+    kPositions = 0,     // absolute, in user units
+    kPulses = 3,        // whole pulses to add, with the axis's sign
+    kMirrorPulses = 7,  // the same for the slots' mirror channels alone
   };
 
   Form form;

@@ -12,8 +12,8 @@ using Pulses = PerSlot<int32_t>;  // with the axis's sign
 // How far the target lies from the planned position, which then moves there.
 int32_t AdvancePlan(const Slot& slot, const _TICK_TARGET& target) {
   ChannelOutput& output = *slot.output;
-  const double value = target.values[slot.number];
   const bool absolute = target.form == _TICK_TARGET::kPositions;
+  const double value = target.form == _TICK_TARGET::kMirrorPulses ? 0 : target.values[slot.number];
   const double commanded = absolute ? value * slot.pulsesPerUnit : output.commanded + value;
   const int32_t delta = absolute ? Saturate(WholePulses(commanded) - output.planned * slot.motorSign) : Truncate(value);
   output.commandedStep = commanded - output.commanded;
@@ -30,6 +30,31 @@ int32_t Compensate(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
     return pulses;
   }
   return Saturate(int64_t{pulses} + CompensatePitch(hw, slot, pulses, slot.output->position * slot.motorSign + pulses));
+}
+
+// Whole pulses go out no faster than each motor turns at its top speed: a period takes what one period at that speed
+// carries, and the rest stays at the head of the queue. So the group reads moving until every pulse is out, and nothing
+// queued behind them starts before.
+_TICK_TARGET PeriodOf(const _GROUP_HW_STATE& hw, const _TICK_TARGET& target) {
+  if (target.form == _TICK_TARGET::kPositions) return target;
+  _TICK_TARGET period = {target.form, {}};
+  for (const Slot* slot : hw.Driven()) {
+    if (target.values[slot->number] == 0) continue;
+    const int32_t channel = target.form == _TICK_TARGET::kMirrorPulses ? slot->mirror : slot->channel;
+    const double most = GetAxisMacParam(hw.card, channel).PulsesPerTick(GetCyclePeriod());
+    period.values[slot->number] = std::clamp(target.values[slot->number], -most, most);
+  }
+  return period;
+}
+
+// The oldest target has gone out by `period`, and is dropped once nothing of it is left.
+void TakeOutput(_GROUP_HW_STATE& hw, const _TICK_TARGET& period) {
+  _TICK_TARGET& oldest = hw.tickTargets.Oldest();
+  bool left = false;
+  if (oldest.form != _TICK_TARGET::kPositions) {
+    for (const Slot* slot : hw.Driven()) left |= (oldest.values[slot->number] -= period.values[slot->number]) != 0;
+  }
+  if (!left) hw.tickTargets.DropOldest();
 }
 
 OutputFault CheckPulses(const _GROUP_HW_STATE& hw, const Pulses& pulses) {
@@ -51,8 +76,9 @@ bool HasMirror(const _GROUP_HW_STATE& hw, const Slot& slot) {
   return slot.mirror != kUnused && IsCardChannelValid(hw.card, slot.mirror);
 }
 
-// A spindle that is driven by voltage turns in a dry run too. `correction` is the part of `pulses` that compensates.
-bool SendToCard(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses, int32_t correction) {
+// A spindle that is driven by voltage turns in a dry run too. `correction` is the part of `pulses` that compensates,
+// and the mirror gets `toMirror` on top of them.
+bool SendToCard(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses, int32_t correction, int32_t toMirror) {
   const bool directSpindle = IsDirectSpindle(hw.card, slot.channel);
   if (hw.dryRun == DryRun::kSilent && !directSpindle) {
     ++slot.output->stock;
@@ -60,11 +86,12 @@ bool SendToCard(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses, int32_t c
   }
   const float volts = directSpindle ? GetSpindleCommandVoltage(slot.output->commandedStep) : 0;
   return SendChannelPulses(hw.card, slot.channel, pulses, {correction, volts}) &&
-         (!HasMirror(hw, slot) || SendChannelPulses(hw.card, slot.mirror, pulses));
+         (!HasMirror(hw, slot) || SendChannelPulses(hw.card, slot.mirror, pulses + toMirror));
 }
 
-// `sent` is `pulses` with compensation. False when the card did not take them all.
-bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& sent) {
+// `sent` is `pulses` with compensation, and the mirrors get `toMirrors` on top. False when the card did not take them
+// all.
+bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& sent, const Pulses& toMirrors) {
   const bool simulation = IsSimulation();
   const bool dry = hw.dryRun == DryRun::kSilent;
   hw.stockState = _GROUP_HW_STATE::kStockLinger;
@@ -75,7 +102,7 @@ bool SendGroupPulses(_GROUP_HW_STATE& hw, const Pulses& pulses, const Pulses& se
     const int64_t motorCount = count * slot->motorSign;
     if (simulation) {
       ++output.stock;
-    } else if (!SendToCard(hw, *slot, count, count - pulses[slot->number])) {
+    } else if (!SendToCard(hw, *slot, count, count - pulses[slot->number], toMirrors[slot->number])) {
       return false;
     }
     if (simulation || dry) slot->counters->outputCount = Wrap(slot->counters->outputCount + motorCount);
@@ -102,15 +129,18 @@ OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool 
   const bool queued = hw.HasTickTargets();
   if (!queued && (!lastOfTick || hw.lastOutputTick == GetCycleTicks())) return {};
 
-  const _TICK_TARGET& target = queued ? hw.tickTargets.Oldest() : kStandStill;
-  Pulses pulses{}, sent{};
+  const _TICK_TARGET target = queued ? PeriodOf(hw, hw.tickTargets.Oldest()) : kStandStill;
+  Pulses pulses{}, sent{}, toMirrors{};
   for (const Slot* slot : hw.Driven()) pulses[slot->number] = AdvancePlan(*slot, target);
   if (hw.smoother.IsOn()) hw.smoother.AverageGroupPulses(pulses);
   for (Slot* slot : hw.Driven()) sent[slot->number] = Compensate(hw, *slot, pulses[slot->number]);
+  if (target.form == _TICK_TARGET::kMirrorPulses) {
+    for (const Slot* slot : hw.Driven()) toMirrors[slot->number] = Truncate(target.values[slot->number]);
+  }
 
   if (const OutputFault fault = CheckPulses(hw, sent)) return fault;
-  if (!SendGroupPulses(hw, pulses, sent)) return kOverPulseSpeed;
-  if (queued) hw.tickTargets.DropOldest();
+  if (!SendGroupPulses(hw, pulses, sent, toMirrors)) return kOverPulseSpeed;
+  if (queued) TakeOutput(hw, target);
   return {};
 }
 
@@ -138,13 +168,12 @@ void FlushGroupOutput(_GROUP_HW_STATE& hw, uint32_t slotMask) {
 
 void JogMirrorChannels(_GROUP_HW_STATE& hw, int32_t pulses) {
   if (hw.dryRun == DryRun::kSilent) return;
-  for (const Slot& slot : hw.slots) {
-    // The empty command lets the group's stock show that something is on its way.
-    if (slot.IsDriven()) SendChannelPulses(hw.card, slot.channel, 0);
-    if (HasMirror(hw, slot) && !IsSimulation())
-      NoteAccess(hw.card, slot.mirror, SendChannelPulses(hw.card, slot.mirror, pulses));
+  // The primaries get an empty command in each period, so that the group's stock shows that something is on its way.
+  _TICK_TARGET target = {_TICK_TARGET::kMirrorPulses, {}};
+  for (const Slot* slot : hw.Driven()) {
+    if (HasMirror(hw, *slot)) target.values[slot->number] = pulses;
   }
-  hw.stockState = _GROUP_HW_STATE::kStockLinger;
+  hw.PushTickTarget(target);
 }
 
 }  // namespace motion

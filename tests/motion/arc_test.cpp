@@ -112,6 +112,38 @@ TEST_F(Arc, WithoutAnAngleOrANormalNothingIsQueued) {
   EXPECT_EQ(KOR_LineX(2, 0), 1);
 }
 
+// An angle of 0 queues nothing, but the numbers are checked as for any other angle: a target that is not a number is
+// refused, and one of an axis that the command does not use is ignored.
+TEST_F(Arc, ACentreFormChecksItsNumbersAlsoWithoutAnAngle) {
+  const struct {
+    const char* form;
+    std::function<int(double angle)> queue;
+    int result;
+  } commands[] = {
+      {"ArcTheta", [](double a) { return KOR_ArcTheta(0, 5, 0, NAN, 0, 0, 0, 0, 1, a, 0, kXyz | kUvw); }, -5},
+      {"ArcTheta_V6", [](double a) { return KOR_ArcTheta_V6(0, 5, 0, 0, 0, 1, a, 0, NAN, 0, 0, 0, kXyz | kUvw); }, -5},
+      {"ArcThetaXYUVW", [](double a) { return KOR_ArcThetaXYUVW(0, 5, 0, 0, NAN, a, 0); }, -5},
+      {"ArcThetaYZUVW", [](double a) { return KOR_ArcThetaYZUVW(0, 50, 0.5, NAN, 100, a, 0); }, -5},
+      {"ArcThetaZXUVW", [](double a) { return KOR_ArcThetaZXUVW(0, 5, NAN, NAN, NAN, a, 0); }, -5},
+      {"HelTheta", [](double a) { return KOR_HelTheta(0, 5, 0, 0, NAN, 0, 0, 0, 1, a, 1, 0, kXyz | kUvw); }, -5},
+      {"HelicalXY_Z_UVW", [](double a) { return KOR_HelicalXY_Z_UVW(0, 5, 1, NAN, 0, 0, a, 0); }, -5},
+      {"HelicalYZ_X_UVW", [](double a) { return KOR_HelicalYZ_X_UVW(0, 5, 1, 0, NAN, 0, a, 0); }, -5},
+      {"HelicalZX_Y_UVW", [](double a) { return KOR_HelicalZX_Y_UVW(0, 5, 1, 0, 0, NAN, a, 0); }, -5},
+      {"ArcTheta without u", [](double a) { return KOR_ArcTheta(0, 5, 0, NAN, 0, 0, 0, 0, 1, a, 0, kXyz); }, 0},
+  };
+  Start();  // and the clock stands, so what is queued stays in the queue
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.form);
+    uint32_t queued = 0;
+    KOR_GetCommandCount(&queued, 0);
+    EXPECT_EQ(command.queue(0), command.result);
+    EXPECT_EQ(std::min(command.queue(90), 0), command.result);
+    uint32_t after = 0;
+    KOR_GetCommandCount(&after, 0);
+    EXPECT_EQ(after, queued + (command.result == 0 ? 1 : 0));
+  }
+}
+
 // An arc is an error, which drops the line after it; a helix is skipped, and the line runs.
 TEST_F(Arc, AGeometryWithoutANumberIsAnErrorButAHelixIsSkipped) {
   const struct {

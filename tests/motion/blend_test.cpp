@@ -190,6 +190,54 @@ TEST_F(Blending, ACurveThatWouldDriveAnAxisPastItsTopSpeedIsNotBlended) {
   }
 }
 
+// From the first sample at that point on; empty, and a failure, when the path never gets there.
+Trace FromArrival(const Trace& trace, const Point& point) {
+  const auto there = std::ranges::find(trace, point);
+  EXPECT_TRUE(there != trace.end()) << "the path passes the point by";
+  Trace rest;
+  rest.assign(there, trace.end());
+  return rest;
+}
+
+// A move told to stop dead has no deceleration to share with the next one: it ends at its corner, and the next starts
+// from rest on its own ramp. An odd acceleration makes the sum of the ramps odd, which the tick evens out.
+TEST_F(Blending, AMoveWithoutDecelerationEndsAtItsCornerAndTheNextKeepsItsOwnRamp) {
+  constexpr int kAccTicks = 101;
+  constexpr double kStep = 0.8192;  // of the pulse generator, in ms
+  for (const double period : {5.0, 1.0}) {
+    SCOPED_TRACE(period);
+    Start(period);
+    const double tick = std::round(period / kStep) * kStep;
+    // An S ramp of the next move's own ramp time to 50 units/s, and the rounding of the pulses.
+    const double mostKick = 1.5 * 50 * tick / kAccTicks + 2;
+    KOR_EnableBlend(0);
+    KOR_SetAccTime((kAccTicks - 0.5) * tick, 0);
+    for (const auto& [in, out] : kCorners) {
+      SCOPED_TRACE(&in - &kCorners[0].first);
+      StandAt();
+      KOR_SetDecTime(0, 0);
+      in();
+      KOR_SetDecTime((kAccTicks - 0.5) * tick, 0);
+      out();
+      const Trace trace = RunToStop();
+      EXPECT_LE(FromArrival(trace, {40}).Kick(), mostKick);
+      EXPECT_THAT(trace, EndsAt({40, 40}));
+    }
+    // Nor does a blend into such a move give it a deceleration to blend out of.
+    StandAt();
+    LineIn();
+    KOR_SetDecTime(0, 0);
+    LineOut();
+    KOR_SetDecTime((kAccTicks - 0.5) * tick, 0);
+    KOR_LineX(0, 0);
+    const Trace trace = RunToStop();
+    EXPECT_LE(FromArrival(trace, {40, 40}).Kick(), mostKick);
+    EXPECT_THAT(trace, EndsAt({0, 40}));
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
+}
+
 TEST_F(Blending, AHoldOrANewSpeedWaitsForTheEndOfTheBlend) {
   Start();
   KOR_EnableBlend(0);

@@ -11,10 +11,10 @@ constexpr int kChannels = 6;
 
 class Following : public Traced {
  protected:
-  static void Start() {
+  static void Start(double period = 5) {
     KOR_CreateGroup(0, 1, 2, -1, -1, -1, 0);
     KOR_CreateGroup(kLeader, -1, -1, -1, -1, -1, 0);
-    Traced::Start();
+    Traced::Start(period);
   }
 
   // Turns the encoder evenly.
@@ -100,6 +100,56 @@ TEST_F(Handwheel, ARampedAbortBringsTheMotionToRestOverItsSmoothing) {
   KOR_GetCurPos(nullptr, &y, nullptr, nullptr, nullptr, nullptr, 0);
   EXPECT_NEAR(trace.back()[1], y, kPulse) << "the motor stands where the library says";
   EXPECT_GT(y, 12 - kPulse) << "nothing was thrown away";
+}
+
+// However fast the wheel turns, z runs no faster than its top speed of 100 units/s, and ramps no faster than the
+// smoothing lets it. It lags the wheel by at most what that speed covers in the deceleration time, and lets the rest
+// go: so it stops within that time and the smoothing once the wheel stands.
+TEST_F(Handwheel, FollowsNoFasterThanItsAxisCanAndStopsSoonAfterTheWheel) {
+  constexpr double kStep = 0.8192;  // of the pulse generator, in ms
+  constexpr int kLagTicks = 20;
+  constexpr int kStock = 5;  // commands in the FIFO, in handwheel mode
+  const struct {
+    double period, smoothing;  // ms
+    int counts, ticks;         // the wheel's, in each of that many ticks: 1,000 counts move z by 2
+  } kCases[] = {
+      {5, 50, 1000, 20}, {5, 5, 20'000, 1}, {5, 50, 196, 20}, {1, 50, 1000, 20}, {1, 5, 20'000, 1}, {1, 50, 32, 20},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.period << " ms, " << c.smoothing << " ms, " << c.counts << " x " << c.ticks);
+    Start(c.period);
+    const double tick = std::round(c.period / kStep) * kStep;
+    const int smoothingTicks = static_cast<int>(std::ceil(c.smoothing / tick));
+    const double top = kTopSpeed * tick;  // pulses in a period
+    KOR_SetMpgChannel(0, kLeader, 0);
+    KOR_SetFeedSpeed(2, 0);
+    KOR_SetMpgAccTime(c.smoothing, 0);
+    KOR_SetMpgDecTime((kLagTicks - 0.5) * tick, 0);
+    KOR_EnableMpg(0);
+    KOR_MpgZ(0);
+    Step(2);
+    TakeTrace();
+    Turn(c.counts * c.ticks, c.ticks);
+    Step(4 * (kLagTicks + smoothingTicks + kStock));  // long enough to see one that runs on
+    const Trace trace = TakeTrace().Axis(2);
+
+    int lastMove = 0;
+    for (int at = 1; at < static_cast<int>(trace.size()); ++at) {
+      const long step = std::lround(std::abs(trace[at][0] - trace[at - 1][0]) * kPulsesPerUnit);
+      EXPECT_LE(step, std::ceil(top)) << at;
+      if (step > 0) lastMove = at;
+    }
+    // The average of whole pulses over the smoothing, and the rounding of the pulses.
+    EXPECT_LE(trace.Kick(), std::ceil(top) / smoothingTicks + 2);
+    EXPECT_LE(lastMove - c.ticks, kLagTicks + smoothingTicks + kStock + 1) << "runs on";
+    // All of a wheel that z can follow. Of a faster one, what z covers at its top speed while the wheel turns and in
+    // the lag after, to which the steps that fill the FIFO ahead of the motor may add.
+    const double wheel = 2 * c.counts * c.ticks, end = trace.back()[0] * kPulsesPerUnit;
+    EXPECT_GE(end, std::min(wheel, (c.ticks + kLagTicks) * top) - 1);
+    EXPECT_LE(end, std::min(wheel, (c.ticks + kLagTicks + kStock) * top) + 1);
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
 }
 
 TEST_F(Handwheel, EachShortFormNamesItsAxes) {

@@ -20,11 +20,11 @@ class Positions : public Running {
     return x;
   }
 
-  static void StartWithMirror() {
+  static void StartWithMirror(double period = 5) {
     KOR_CreateGroup(0, 1, -1, -1, -1, -1, 0);
     KOR_SetMirrorAxis(4, -1, -1, -1, -1, -1, 0);
     SetMechanics(4, [](_MAC_PARAM& m) { m.direction = 1; });
-    StartWithShortRamps();
+    StartWithShortRamps(period);
   }
 };
 
@@ -140,6 +140,39 @@ TEST_F(Jog, PulsesStopAtTheTravelLimitsAndTheKernelFollows) {
   KOR_LineY(1, 0);
   RunToRest();
   EXPECT_THAT(Motors(), ElementsAre(280, 1000, 0, 0, 0, 0));
+}
+
+// Jogged pulses go out no faster than their motor turns at its top speed, 600 rpm at 10,000 pulses a turn: in each
+// period at most what one period at that speed carries. The group reads moving until the last of them is out.
+TEST_F(Jog, PulsesGoOutAtTheMotorsTopSpeed) {
+  constexpr double kStep = 0.8192;  // of the pulse generator, in ms
+  const struct {
+    const char* name;
+    int(MOVER_CALL* jog)(int32_t, uint8_t, uint16_t);
+    int motor, sign;
+  } kJogs[] = {{"own", KOR_JogPulse, 0, 1}, {"mirror", KOR_JogMirrorPulse, 4, -1}};
+  for (const double period : {5.0, 1.0}) {
+    SCOPED_TRACE(period);
+    StartWithMirror(period);
+    const auto most = static_cast<int32_t>(std::round(period / kStep) * kStep * 10'000 * 600 / 60'000);
+    for (const auto& [name, jog, motor, sign] : kJogs) {
+      for (const int32_t pulses : {2048, -2048}) {
+        SCOPED_TRACE(testing::Message() << name << " " << pulses);
+        const Pulses start = Motors();
+        ASSERT_EQ(jog(pulses, 0, 0), KOR_OK);
+        int periods = 0;
+        for (Pulses before = start; Status() == KOR_STATUS_MOVING && periods < 1000; ++periods) {
+          Step();
+          EXPECT_LE(std::abs(Motors()[motor] - before[motor]), most) << periods;
+          before = Motors();
+        }
+        EXPECT_EQ(Motors()[motor] - start[motor], sign * pulses);
+      }
+    }
+    EXPECT_EQ(RefPos()[0], Motors()[0] / kPulsesPerUnit);
+    KOR_CloseSystem();
+    VCARD_RemoveAll();
+  }
 }
 
 TEST_F(Jog, AContinuousJogEndsOnTheLimit) {

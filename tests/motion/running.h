@@ -31,8 +31,8 @@ class Running : public Machine {
     int32_t largestStep = 0, largestChange = 0;
   };
 
-  static void StartWithShortRamps() {
-    Start();
+  static void StartWithShortRamps(double period = 5) {
+    Start({6}, period);
     KOR_SetAccTime(kRampTicks * kPeriod, 0);
     KOR_SetDecTime(kRampTicks * kPeriod, 0);
   }

@@ -84,8 +84,8 @@ testing::Matcher<const Trace&> EndsAt(const Point& point) {
                            testing::Pointwise(testing::DoubleNear(kPulse / 2), point));
 }
 
-void Traced::Start() {
-  Machine::Start();
+void Traced::Start(double period) {
+  Machine::Start({6}, period);
   gOrigin = {};
   BeginTrace();
   KOR_SetCycleInterruptRoutine(Record);

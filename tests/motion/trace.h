@@ -44,8 +44,8 @@ testing::Matcher<const Trace&> EndsAt(const Point& point);
 
 class Traced : public Machine {
  protected:
-  // One 6-axis card.
-  static void Start();
+  // One 6-axis card, at a period of that many ms.
+  static void Start(double period = 5);
   // Gives group 0 this position once it has stopped, and begins a new trace there.
   static void StandAt(const Point& position = {});
   static void SetRampTicks(int acc, int dec, uint16_t group = 0);

@@ -198,14 +198,14 @@ TEST_F(Dialogs, LeavingAPulseBoxLowersItsValueAndChecksTheDialog) {
   Open(kDda.button, kDda.title, [&] {
     Enter("Channel 1|Pulse :", "40000");
     Expect(tabAway, {});
-    EXPECT_EQ(Shown("Channel 1|Pulse :"), "32768");
+    EXPECT_EQ(Shown("Channel 1|Pulse :"), "32767");  // the most that one command to the card holds
 
     Enter("Channel 2|Pulse :", "x");
     Expect(tabAway, {Message("-1000000")});
     Enter("Channel 2|Pulse :", "50000");
     QTest::keyClick(Front().focusWidget(), Qt::Key_Return);
   });
-  EXPECT_EQ(settings_.dda.pulse, (PerChannel<>{10, 32768, 32768, 10, 10, 10}));
+  EXPECT_EQ(settings_.dda.pulse, (PerChannel<>{10, 32767, 32767, 10, 10, 10}));
 }
 
 TEST_F(Dialogs, ADoubleClickEditsThePageAndTheListShowsTheEdit) {

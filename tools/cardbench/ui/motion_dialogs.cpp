@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "tools/cardbench/card/feeder.h"
 #include "tools/cardbench/settings/summary.h"
 #include "tools/cardbench/ui/dialogs.h"
 #include "tools/cardbench/ui/summary_view.h"
@@ -19,7 +20,6 @@ constexpr int kRows = kChannels / kPerRow;
 
 constexpr Range kDdaTimeRange{1, 3360}, kMinStockRange{0, 63}, kPulseWidthRange{1, 4095};
 constexpr Range kPulseRange{-1000000, 1000000}, kCountRange{0, 1000000};
-constexpr int kHighestPulse = 32768;
 constexpr Range kGainRange{0, 127}, kShiftRange{-7, 7};
 
 struct CDdaAdvancedDlg : SettingDialog<_DDA_SETTING> {
@@ -136,7 +136,8 @@ void CDdaSettingDlg::LowerPulse(const QObject* box) {
   for (QLineEdit* pulseBox : pulseBoxes_) {
     if (pulseBox != box) continue;
     const int typed = pulseBox->text().toInt();
-    if (typed > kHighestPulse && typed <= kPulseRange.high) pulseBox->setText(QString::number(kHighestPulse));
+    // The box then shows what each command of the pattern carries to the card.
+    if (typed > kMaxCommandPulses && typed <= kPulseRange.high) pulseBox->setText(QString::number(kMaxCommandPulses));
   }
 }
 
