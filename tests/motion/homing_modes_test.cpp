@@ -155,9 +155,12 @@ TEST_F(Homing, RampsEveryTravelAndTheFinalMove) {
   EXPECT_EQ(Motors()[0], kIndexBeforeSensor + 2000);
 }
 
-TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
+TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {
   Start();
-  for (const auto& [speed, most] : {std::pair{0.001, 1}, {1e300, static_cast<int>(kTopSpeed * kPeriod)}}) {
+  // The first is 0.0049 pulses a tick, a pulse every 204 ticks; the second is cut to the top speed.
+  for (const double speed : {0.001, 1e300}) {
+    const double pulses = std::min(speed, kTopSpeed) * kPulsesPerUnit * kPeriod / 1000;
+    const int most = std::max(static_cast<int>(pulses), 1);
     _HOME_CONFIG_EX config = Config(2);
     config.firstSpeed = config.secondSpeed = speed;
     config.offset = 0.05;
@@ -165,9 +168,78 @@ TEST_F(Homing, KeepsItsSpeedBetweenOnePulseATickAndTheMotorsTop) {
     const int index = Motors()[0] + 10 * most;
     VCARD_SetIndexPulses(0, 0, index, 0);
     ASSERT_EQ(Request(), KOR_OK);
-    EXPECT_EQ(std::ranges::max(TraceToEnd()), most);
+    const std::vector<int> steps = TraceToEnd();
+    EXPECT_EQ(std::ranges::max(steps), most);
+    ExpectNoFasterThan(steps, pulses, "at " + std::to_string(speed));
     EXPECT_EQ(Motors()[0], index + 50);
   }
+}
+
+// Motors whose top speed is below a pulse a period: 10 rpm at 200 pulses a turn, a sixth of a pulse a period.
+class SlowHoming : public Homing {
+ protected:
+  static constexpr int kRpm = 10, kPulsesPerTurn = 200, kSlowChannels = 3;
+  static constexpr double kTopPulses = kRpm * kPulsesPerTurn * kPeriod / 60'000;  // a period
+
+  SlowHoming() {
+    _MAC_PARAM mechanics = StandardMechanics();
+    mechanics.maxRpm = kRpm;
+    mechanics.pulsesPerRev = kPulsesPerTurn;
+    mechanics.pitch = kPulsesPerTurn / kPulsesPerUnit;
+    mechanics.positiveSwitch = mechanics.negativeSwitch = KOR_SWITCH_ACTIVE_HIGH;
+    for (uint16_t channel = 0; channel < kSlowChannels; ++channel) KOR_SetMacParam(&mechanics, channel, 0);
+  }
+
+  // The pulses of each motor in each period up to the end of the run, with `each` called before every period.
+  static std::vector<Pulses> TraceAllToEnd(const std::function<void()>& each) {
+    std::vector<Pulses> steps;
+    Pulses before = Motors();
+    StepUntil([&] {
+      const Pulses now = Motors();
+      Pulses& step = steps.emplace_back();
+      for (size_t channel = 0; channel < step.size(); ++channel) step[channel] = now[channel] - before[channel];
+      before = now;
+      each();
+      return IsOver();
+    });
+    return steps;
+  }
+};
+
+TEST_F(SlowHoming, ASlowMotorTravelsSearchesMovesAndCorrectsWithinItsTopSpeed) {
+  Start();
+  // Channel 0 travels both ways, makes the offset move and corrects a slip; channel 1 searches for the index at its
+  // second speed in the final pass, and channel 2 starts on the sensor and leaves it at a second speed of 0.
+  const int modes[] = {14, 0, 1}, offset = 5, index = 10, slip = 25;
+  const Track onSensor = {2, 25};
+  for (int channel = 0; channel < kSlowChannels; ++channel) {
+    _HOME_CONFIG_EX config = Config(modes[channel]);
+    config.firstSpeed = 1e300;
+    config.secondSpeed = channel == 2 ? 0 : UnitsPerSecond(kTopPulses / 2);
+    config.offset = offset / kPulsesPerUnit;
+    config.settleBudget = 1e6;
+    const Track track = Lay(config, channel == 2 ? onSensor : Track{channel});
+    VCARD_SetHomeSensor(0, channel, track.ToMotor(20), track.ToMotor(30));
+    VCARD_SetIndexPulses(0, channel, track.ToMotor(index), 0);
+  }
+  ASSERT_EQ(Request({0, 0, 0}), KOR_OK);
+  bool slipped = false;
+  const auto steps = TraceAllToEnd([&] {
+    if (slipped || Motors()[0] != index + offset || VCARD_GetStock(0, 0) != 0) return;
+    VCARD_MoveEncoder(0, 0, slip);
+    slipped = true;
+  });
+  for (int channel = 0; channel < kSlowChannels; ++channel) {
+    std::vector<int> channelSteps;
+    for (const Pulses& step : steps) channelSteps.push_back(step[channel]);
+    ExpectNoFasterThan(channelSteps, kTopPulses, "channel " + std::to_string(channel));
+  }
+  EXPECT_TRUE(slipped);
+  EXPECT_EQ(Motors()[0], index + offset - slip);
+  EXPECT_EQ(Motors()[1], index + offset);
+  // Halted within two ticks of leaving the sensor backwards, which carry a pulse at most.
+  EXPECT_THAT(onSensor.Place(), IsIn(Span{18, 19} + offset));
+  EXPECT_EQ(PulsePos(), Pulses{});
 }
 
 // ---- Settling ----

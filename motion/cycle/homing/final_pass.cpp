@@ -69,7 +69,7 @@ bool StepSearch(Run& run) {
   return StepAll(run, [leaving](Axis& axis) {
     if (axis.search == Phase::kToIndex && axis.index.Poll()) axis.search = Phase::kNone;
     if (axis.search == (leaving ? Phase::kOffSensor : Phase::kToIndex) && axis.motor.HasRoom())
-      axis.motor.Send(axis.home.indexDirection * PulsesAt(axis.slowSpeed));
+      axis.motor.Send(axis.home.indexDirection * axis.searchPace.Next());
     return axis.search == Phase::kNone && IsAtRest(axis);
   });
 }
@@ -99,16 +99,28 @@ bool MakeHomePulses(Axis& axis) {
 
 // ---- Settling ----
 
-// A small error is made good at once. Of a larger one only a part, since the motor may still be on its way.
+// A small error is made good at once. Of a larger one only a part, since the motor may still be on its way. It goes
+// out in commands of 10 pulses, or fewer where the motor cannot take 10 in a period.
 void SendCorrection(Axis& axis, int32_t error) {
   const int32_t stock = GetPulseStockThreshold();
   const int32_t size = std::abs(error);
   const int32_t small = stock * kCorrectionPulses;
   const int32_t commands = (size - 1) / kCorrectionPulses + 1;
   const int direction = (error > 0 ? 1 : -1) * axis.motor.Sign();
-  int32_t left = size <= small ? size : std::min(commands - stock, stock) * kCorrectionPulses;
-  for (; left > 0; left -= kCorrectionPulses) axis.motor.Send(direction * std::min(left, kCorrectionPulses));
+  const int32_t left = size <= small ? size : std::min(commands - stock, stock) * kCorrectionPulses;
+  axis.correction = {direction, left, SteadyPace(std::min<double>(axis.topSpeed, kCorrectionPulses))};
 }
+
+// Empty commands are sent too, to keep the pace of a motor that is slower than a pulse a tick.
+void StepCorrection(Axis& axis) {
+  Correction& correction = axis.correction;
+  if (correction.left == 0 || !axis.motor.HasRoom()) return;
+  const int32_t pulses = std::min(correction.left, correction.pace.Next());
+  axis.motor.Send(correction.direction * pulses);
+  correction.left -= pulses;
+}
+
+bool IsCorrected(const Axis& axis) { return axis.correction.left == 0 && IsAtRest(axis); }
 
 bool CheckSettled(Axis& axis) {
   if (!HasStayed(axis, axis.home.settleTolerance, axis.home.settleTime)) return false;
@@ -122,7 +134,8 @@ bool CheckSettled(Axis& axis) {
 bool StepSettling(Run& run) {
   if (run.Axes().empty()) return true;
   const double wait = std::max(run.settleWait, GetCyclePeriod());
-  if (MsSince(run.waitStart) < wait || !StepAll(run, IsAtRest)) return false;
+  std::ranges::for_each(run.Axes(), StepCorrection);
+  if (MsSince(run.waitStart) < wait || !StepAll(run, IsCorrected)) return false;
   run.waitStart = GetCycleTicks();
   run.settleBudget -= wait * static_cast<double>(run.axisCount);
   return run.settleBudget <= 0 || StepAll(run, CheckSettled);
@@ -142,7 +155,10 @@ void StepHomeMove(Axis& axis) {
 }
 
 void BeginFinalPass(Run& run) {
-  for (Axis& axis : run.Axes()) axis.search = axis.mode->search != Search::kNone ? Phase::kOffSensor : Phase::kNone;
+  for (Axis& axis : run.Axes()) {
+    axis.search = axis.mode->search != Search::kNone ? Phase::kOffSensor : Phase::kNone;
+    axis.searchPace = SteadyPace(axis.slowSpeed);
+  }
   run.pass = Pass::kSearch;
 }
 

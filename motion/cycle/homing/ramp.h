@@ -1,10 +1,25 @@
-// The two pulse generators of homing, as pure arithmetic: open-ended travel, and a move by a known distance. Speeds are
-// in pulses a tick.
+// The pulse generators of homing, as pure arithmetic: a steady pace, open-ended travel, and a move by a known distance.
+// Speeds are in pulses a tick.
 #pragma once
 
 #include <cstdint>
 
 namespace motion::homing {
+
+// Whole pulses at a steady speed, one tick after the other. From a pulse a tick on, each tick has the speed's whole
+// pulses. Below that the fraction is carried: after n ticks the pulses are those of n ticks at the speed, so no error
+// adds up, no tick has more than one pulse and any speed above 0 gets on.
+class SteadyPace {
+ public:
+  SteadyPace() = default;
+  explicit SteadyPace(double speed) : speed_(speed) {}
+
+  int32_t Next();
+
+ private:
+  double speed_ = 0;
+  int64_t ticks_ = 0, pulses_ = 0;  // since the speed was taken
+};
 
 // Travel with linear ramps. A ramp takes its ticks whatever the speed, and may have none.
 class TravelRamp {
@@ -22,6 +37,9 @@ class TravelRamp {
   int32_t Next();
 
   bool IsStopped() const { return stage_ == Stage::kStopped; }
+  // Below a pulse a tick, where there is no ramp, the empty ticks go out as commands too: the FIFO, which takes one a
+  // period, then keeps the pace.
+  bool KeepsPace() const { return !IsStopped() && speed_ < 1; }
   int Direction() const { return direction_; }
   int32_t UpTicks() const { return upTicks_; }
 
@@ -33,10 +51,8 @@ class TravelRamp {
   int direction_ = 1;
   double speed_ = 0;
   int32_t level_ = 0, levels_ = 0;  // the axis has level_ / levels_ of its speed
+  SteadyPace pace_;                 // at the full speed
 };
-
-// A speed in whole pulses, and never less than one.
-int32_t PulsesAt(double speed);
 
 // An even move at half the given speed, averaged over `rampTicks`. The pulses add up to the distance exactly.
 class OffsetMove {

@@ -24,6 +24,11 @@ double ToPulseSpeed(const _AXIS_PARAM& row, double speed) {
   return std::min<double>(pulses * kSecondsPerMs, INT16_MAX);
 }
 
+// A second speed of 0, which mode 1 allows although its search uses it, searches at a pulse a tick if the motor can.
+double ToSearchSpeed(const _AXIS_PARAM& row, double top) {
+  return row.home.secondSpeed > 0 ? ToPulseSpeed(row, row.home.secondSpeed) : std::min(top, 1.0);
+}
+
 // A ramp is shortened until each of its steps is a pulse a tick or more, at either speed.
 TravelRamp MakeRamp(const Axis& axis) {
   const double slowest = UsesSecondSpeed(axis.home.mode) ? std::min(axis.fastSpeed, axis.slowSpeed) : axis.fastSpeed;
@@ -48,7 +53,8 @@ Axis MakeAxis(uint16_t channel) {
   axis.home = row.home;
   axis.mode = &GetHomeMode(row.home.mode);
   axis.fastSpeed = ToPulseSpeed(row, row.home.firstSpeed);
-  axis.slowSpeed = ToPulseSpeed(row, row.home.secondSpeed);
+  axis.topSpeed = ToPulseSpeed(row, row.machine.TopSpeed());
+  axis.slowSpeed = ToSearchSpeed(row, axis.topSpeed);
   axis.offset = Saturate(WholePulses(row.factor * row.home.offset));
   axis.ramp = MakeRamp(axis);
   axis.index = MakeWatch(channel, axis.mode->UsesIndex());
@@ -57,7 +63,7 @@ Axis MakeAxis(uint16_t channel) {
   return axis;
 }
 
-bool IsUnderWay(const Axis& axis) { return !axis.ramp.IsStopped() || !axis.move.IsDone(); }
+bool IsUnderWay(const Axis& axis) { return !axis.ramp.IsStopped() || !axis.move.IsDone() || axis.correction.left > 0; }
 
 // False when the run cannot go on.
 bool RefreshMotors() {
@@ -132,6 +138,7 @@ void FinishHoming() {
   for (Axis& axis : gRun.Axes()) {
     FinishHomeChannel(axis);
     axis.move.CutShort();
+    axis.correction.left = 0;
   }
 }
 

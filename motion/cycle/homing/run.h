@@ -34,12 +34,20 @@ struct Stillness {
   uint32_t since = 0;  // tick
 };
 
+// Pulses that settling still has to send.
+struct Correction {
+  int direction = 1;  // with the motor's sign
+  int32_t left = 0;
+  SteadyPace pace;
+};
+
 struct Axis {
   Motor motor;
   int32_t order = 0;
   HomePart home;  // as it was at the start
   const HomeMode* mode = nullptr;
   double fastSpeed = 0, slowSpeed = 0;  // pulses a tick
+  double topSpeed = 0;                  // the motor's, in pulses a tick
   int32_t offset = 0;                   // the home offset in pulses, with the motor's sign
 
   bool onSensor = false;  // as of this step
@@ -48,9 +56,11 @@ struct Axis {
   Progress progress;
 
   Phase search = Phase::kNone;
+  SteadyPace searchPace;  // at the second speed
   Stillness stillness;
   OffsetMove move;
   int32_t moveTarget = 0;  // on the pulse counter
+  Correction correction;
 
   bool HasMirror() const { return motor.Mirror() != kUnused; }
 };

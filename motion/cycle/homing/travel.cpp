@@ -99,7 +99,8 @@ bool IsAnyUnderWay(Run& run) {
 
 void FeedRamp(Axis& axis) {
   if (!axis.motor.HasRoom()) return;
-  if (const int32_t pulses = axis.ramp.Next(); pulses != 0) axis.motor.Send(pulses);
+  const bool paced = axis.ramp.KeepsPace();
+  if (const int32_t pulses = axis.ramp.Next(); pulses != 0 || paced) axis.motor.Send(pulses);
 }
 
 void FinishHomeChannel(Axis& axis) { axis.ramp.Decelerate(); }
