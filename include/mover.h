@@ -658,7 +658,8 @@ MOVER_API int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t a
 MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group);
 /* Moves an axis of a stopped group by up to 2048 pulses, within its travel limits. They go out at the motor's top
  * speed, the pulses of one tick at its maximum rpm in each tick (491 at 600 rpm, 10,000 pulses a turn and a 5 ms
- * tick), and the group reads moving until the last is out. */
+ * tick; a motor slower than a pulse a tick gets one pulse every so many ticks, never two closer than its top speed
+ * allows), and the group reads moving until the last is out. */
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Moves all mirror motors of a stopped group alone, to square a gantry, at the top speed of each mirror motor as
  * KOR_JogPulse does. */
