@@ -155,10 +155,11 @@ typedef struct _MACH_PARAM {
 enum { KOR_COMP_POINTS = 256 };
 
 /* Pitch-error corrections in pulses, interpolated between the points. Outside the table the last one stays.
- * A compensated axis is corrected only while it moves: a change of the correction is sent with its pulses, no faster
- * than the motor's top speed, so that a step in the table (or the backlash at a reversal) is spread over several ticks
- * and the group moves until it is out. An axis that stands gets no correction of its own: one that a new table asks for
- * waits for its next move. Positions and track errors are measured with the correction that has reached the motor. */
+ * A compensated axis is corrected only while it moves: a change of the correction is sent with its pulses, the two
+ * together no faster than the motor's top speed, so that a step in the table (or the backlash at a reversal) is spread
+ * over several ticks and the group moves until it is out. An axis that stands gets no correction of its own: one that a
+ * new table asks for waits for its next move. Positions and track errors are measured with the correction that has
+ * reached the motor. */
 typedef struct _COMP_PARAM {
   int32_t interval; /* pulses between points; 0 or less for no compensation */
   uint16_t origin;  /* the point that lies at position 0 */
@@ -657,7 +658,8 @@ MOVER_API int MOVER_CALL KOR_JogSpace(double distance, double percent, uint8_t a
 MOVER_API int MOVER_CALL KOR_JogConti(int32_t direction, double percent, uint8_t axis, uint16_t group);
 /* Moves an axis of a stopped group by up to 2048 pulses, within its travel limits. They go out at the motor's top
  * speed, the pulses of one tick at its maximum rpm in each tick (491 at 600 rpm, 10,000 pulses a turn and a 5 ms
- * tick), and the group reads moving until the last is out. */
+ * tick; a motor slower than a pulse a tick gets one pulse every so many ticks, never two closer than its top speed
+ * allows), and the group reads moving until the last is out. */
 MOVER_API int MOVER_CALL KOR_JogPulse(int32_t pulses, uint8_t axis, uint16_t group);
 /* Moves all mirror motors of a stopped group alone, to square a gantry, at the top speed of each mirror motor as
  * KOR_JogPulse does. */

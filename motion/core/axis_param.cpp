@@ -40,9 +40,9 @@ bool StoreIfSound(Part& stored, const Part& part) {
 
 double MachinePart::TopSpeed() const { return std::abs(pitch) * maxRpm / (gearRatio * kSecondsPerMinute); }
 
-int32_t MachinePart::PulsesPerTick(double period) const {
+double MachinePart::PulsesPerPeriod(double period) const {
   const double pulsesPerMinute = static_cast<double>(pulsesPerRev) * maxRpm;
-  return std::max(Truncate(period * pulsesPerMinute / kSecondsPerMinute / kMsPerSecond), 1);
+  return period * pulsesPerMinute / kSecondsPerMinute / kMsPerSecond;
 }
 
 bool UsesSecondSpeed(int homeMode) {

@@ -23,8 +23,8 @@ struct MachinePart {
 
   double PulsesPerUnit() const { return pulsesPerRev * gearRatio / pitch; }
   double TopSpeed() const;  // units/s
-  // The whole pulses that a tick of `period` ms carries at the top speed; at least 1.
-  int32_t PulsesPerTick(double period) const;
+  // The pulses that a period of `period` ms carries at the top speed, fraction included.
+  double PulsesPerPeriod(double period) const;
 };
 
 struct EncoderPart {

@@ -8,6 +8,8 @@
 namespace motion {
 namespace {
 
+constexpr double kSpeedTolerance = 1e-9;  // of a top speed: what rounding may add
+
 struct BlendRule {
   _COMMAND_CODE from, to;
   _BLEND_KIND kind;
@@ -88,6 +90,31 @@ bool ComputeBlendControlPoints(CMotionGroup& group, _SEGMENT_RECORD& next) {
   return true;
 }
 
+// The fastest that the curve drives a slot, in units/s. Its velocity over the blend's time is 3 ((1-r)^2 a + 2 r (1-r)
+// b
+// + r^2 c) for the legs a, b, c of its control polygon, a quadratic in r whose largest magnitude lies at an end or at
+// its vertex. The middle leg is what the corner leaves over, and may well be longer than the other two.
+double PeakSpeed(const Blend& blend, int slot) {
+  const auto& points = blend.points;
+  const double a = points[1][slot] - points[0][slot], b = points[2][slot] - points[1][slot],
+               c = points[3][slot] - points[2][slot];
+  double most = std::max(std::abs(a), std::abs(c));
+  if (const double bend = a - 2 * b + c; bend != 0) {
+    const double r = (a - b) / bend;
+    if (r > 0 && r < 1) most = std::max(most, std::abs((1 - r) * (1 - r) * a + 2 * r * (1 - r) * b + r * r * c));
+  }
+  return 3 * most / ((blend.outgoingHalf + blend.incomingHalf) * kSecondsPerMs);
+}
+
+// Each of the two paths keeps its axes within their top speeds, but a curve that cuts a tight corner may not: such a
+// corner is not blended, and the group stops there. A custom path's curve is the caller's.
+bool KeepsTopSpeeds(const CMotionGroup& group, const Blend& blend) {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (PeakSpeed(blend, slot) > group.speedLimits[slot] * (1 + kSpeedTolerance)) return false;
+  }
+  return true;
+}
+
 // The next segment is planned from rest, whatever its initial speed: the blend ends where that ramp would.
 bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD& next) {
   const double period = GetCyclePeriod();
@@ -108,7 +135,8 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
       next.blend = {.kind = rule.kind, .outgoingHalf = decTicks * period / 2, .incomingHalf = accTicks * period / 2};
   std::copy_n(PartOf(group.position, next.kind->space), kSlots, blend.points[0].begin());
   next.motion.EnterBlend(blend.outgoingHalf + blend.incomingHalf);
-  return IsStraightBlend(rule.kind) || ComputeBlendControlPoints(group, next);
+  if (IsStraightBlend(rule.kind)) return true;
+  return ComputeBlendControlPoints(group, next) && (IsCustomCode(rule.to) || KeepsTopSpeeds(group, next.blend));
 }
 
 // Between two straight paths: a quintic that matches position, velocity and zero acceleration at both ends.

@@ -53,11 +53,13 @@ void ApplyStagedCompensation() {
   }
 }
 
-int32_t CompensatePitch(const _GROUP_HW_STATE& hw, Slot& slot, int64_t position) {
+int32_t CompensatePitch(Slot& slot, int32_t motion, int32_t room, int64_t position) {
   int32_t& sent = slot.output->correction;
   const int64_t due = int64_t{Curve(slot).CorrectionAt(position).value_or(sent)} - sent;
-  const int64_t most = GetAxisMacParam(hw.card, slot.channel).PulsesPerTick(GetCyclePeriod());
-  const auto step = static_cast<int32_t>(std::clamp(due, -most, most));
+  // The motion may itself lie a pulse above the room: then the correction only takes away from it.
+  const int64_t most = room;
+  const int64_t least = std::min<int64_t>(-most - motion, 0), largest = std::max<int64_t>(most - motion, 0);
+  const auto step = static_cast<int32_t>(std::clamp(due, least, largest));
   sent += step;
   slot.correctionDue = step != due;
   return step;

@@ -10,10 +10,11 @@ namespace motion {
 void StageCompensation(int card, int channel, const _COMP_PARAM& table);
 void ApplyStagedCompensation();
 
-// The pulses to add on the way to `position`, which are then booked as sent: at most what the motor can do in a tick,
-// so that a step in the table is spread out. What is left of it makes the slot's correction due. For a slot that has
-// a table.
-int32_t CompensatePitch(const _GROUP_HW_STATE& hw, Slot& slot, int64_t position);
+// The pulses to add to the tick's `motion` on the way to `position`, which are then booked as sent: no more than
+// leaves the sum within the `room` of pulses that the motor has in the period, so that a step in the table is spread
+// out and a motor at its top speed takes its correction once it slows. What is left of it makes the slot's correction
+// due. For a slot that has a table.
+int32_t CompensatePitch(Slot& slot, int32_t motion, int32_t room, int64_t position);
 
 // Books the correction of `position` as sent, without sending it.
 void AssumeCompensated(Slot& slot, int64_t position);

@@ -8,6 +8,7 @@
 
 #include "motion/core/axis_param.h"
 #include "motion/core/lasting.h"
+#include "motion/core/pulse_room.h"
 #include "motion/core/ring_queue.h"
 #include "motion/output/channel_output.h"
 #include "motion/output/smoothing.h"
@@ -60,6 +61,7 @@ struct Slot {
 
   bool movingNegative = false;  // the direction of the last pulses, which picks the compensation table
   bool correctionDue = false;   // some of the correction of its last move is still to go out
+  PulseRoom room, mirrorRoom;   // for the pulses that the output adds to the motion: a jog's and a correction's
   int32_t dryPulses = 0;        // counted but not sent in this dry run, with the motor's sign
   struct {
     double coordinate = 0;

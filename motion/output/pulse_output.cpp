@@ -22,26 +22,58 @@ int32_t AdvancePlan(const Slot& slot, const _TICK_TARGET& target) {
   return delta;
 }
 
+// What each motor can take in the period that is going out: its channel's and its mirror's room, in whole pulses.
+struct Rooms {
+  Pulses own{}, mirror{};
+};
+
+double TopPulses(const _GROUP_HW_STATE& hw, int32_t channel) {
+  return GetAxisMacParam(hw.card, channel).PulsesPerPeriod(GetCyclePeriod());
+}
+
+bool HasMirror(const _GROUP_HW_STATE& hw, const Slot& slot) {
+  return slot.mirror != kUnused && IsCardChannelValid(hw.card, slot.mirror);
+}
+
+Rooms OpenPeriod(_GROUP_HW_STATE& hw) {
+  Rooms rooms;
+  for (Slot* slot : hw.Driven()) {
+    rooms.own[slot->number] = slot->room.Open(TopPulses(hw, slot->channel));
+    if (HasMirror(hw, *slot)) rooms.mirror[slot->number] = slot->mirrorRoom.Open(TopPulses(hw, slot->mirror));
+  }
+  return rooms;
+}
+
+// What went out takes from the rooms; a mirror gets the same pulses, and its own jog.
+void SpendPeriod(_GROUP_HW_STATE& hw, const Pulses& sent, const Pulses& toMirrors) {
+  for (Slot* slot : hw.Driven()) {
+    slot->room.Spend(sent[slot->number], TopPulses(hw, slot->channel));
+    if (HasMirror(hw, *slot)) {
+      slot->mirrorRoom.Spend(sent[slot->number] + toMirrors[slot->number], TopPulses(hw, slot->mirror));
+    }
+  }
+}
+
 // A slot that stands gets no correction of its own, so that no command moves an axis that it does not move: one that a
 // new table, or a defined position, would ask for waits for the axis's next move.
-int32_t Compensate(const _GROUP_HW_STATE& hw, Slot& slot, int32_t pulses) {
+int32_t Compensate(Slot& slot, int32_t pulses, int32_t room) {
   if (pulses != 0) slot.movingNegative = pulses < 0;
   if (!slot.output->compensation || (pulses == 0 && !slot.correctionDue)) [[likely]] {
     return pulses;
   }
-  return Saturate(int64_t{pulses} + CompensatePitch(hw, slot, slot.output->position * slot.motorSign + pulses));
+  return Saturate(int64_t{pulses} +
+                  CompensatePitch(slot, pulses, room, slot.output->position * slot.motorSign + pulses));
 }
 
-// Whole pulses go out no faster than each motor turns at its top speed: a period takes what one period at that speed
-// carries, and the rest stays at the head of the queue. So the group reads moving until every pulse is out, and nothing
-// queued behind them starts before.
-_TICK_TARGET PeriodOf(const _GROUP_HW_STATE& hw, const _TICK_TARGET& target) {
+// Whole pulses go out no faster than each motor turns at its top speed: a period takes what the motor has room for,
+// and the rest stays at the head of the queue. So the group reads moving until every pulse is out, and nothing queued
+// behind them starts before.
+_TICK_TARGET PeriodOf(const _GROUP_HW_STATE& hw, const _TICK_TARGET& target, const Rooms& rooms) {
   if (target.form == _TICK_TARGET::kPositions) return target;
   _TICK_TARGET period = {target.form, {}};
+  const Pulses& room = target.form == _TICK_TARGET::kMirrorPulses ? rooms.mirror : rooms.own;
   for (const Slot* slot : hw.Driven()) {
-    if (target.values[slot->number] == 0) continue;
-    const int32_t channel = target.form == _TICK_TARGET::kMirrorPulses ? slot->mirror : slot->channel;
-    const double most = GetAxisMacParam(hw.card, channel).PulsesPerTick(GetCyclePeriod());
+    const double most = room[slot->number];
     period.values[slot->number] = std::clamp(target.values[slot->number], -most, most);
   }
   return period;
@@ -70,10 +102,6 @@ OutputFault CheckPulses(const _GROUP_HW_STATE& hw, const Pulses& pulses) {
     if (const OutputFault fault = CheckLimitSwitches(hw, *slot, pulses[slot->number])) return fault;
   }
   return {};
-}
-
-bool HasMirror(const _GROUP_HW_STATE& hw, const Slot& slot) {
-  return slot.mirror != kUnused && IsCardChannelValid(hw.card, slot.mirror);
 }
 
 // A spindle that is driven by voltage turns in a dry run too. `correction` is the part of `pulses` that compensates,
@@ -129,17 +157,19 @@ OutputFault OutputGroupPulses(_GROUP_HW_STATE& hw, int32_t stockThreshold, bool 
   const bool queued = hw.HasTickTargets();
   if (!queued && (!lastOfTick || hw.lastOutputTick == GetCycleTicks())) return {};
 
-  const _TICK_TARGET target = queued ? PeriodOf(hw, hw.tickTargets.Oldest()) : kStandStill;
+  const Rooms rooms = OpenPeriod(hw);
+  const _TICK_TARGET target = queued ? PeriodOf(hw, hw.tickTargets.Oldest(), rooms) : kStandStill;
   Pulses pulses{}, sent{}, toMirrors{};
   for (const Slot* slot : hw.Driven()) pulses[slot->number] = AdvancePlan(*slot, target);
   if (hw.smoother.IsOn()) hw.smoother.AverageGroupPulses(pulses);
-  for (Slot* slot : hw.Driven()) sent[slot->number] = Compensate(hw, *slot, pulses[slot->number]);
+  for (Slot* slot : hw.Driven()) sent[slot->number] = Compensate(*slot, pulses[slot->number], rooms.own[slot->number]);
   if (target.form == _TICK_TARGET::kMirrorPulses) {
     for (const Slot* slot : hw.Driven()) toMirrors[slot->number] = Truncate(target.values[slot->number]);
   }
 
   if (const OutputFault fault = CheckPulses(hw, sent)) return fault;
   if (!SendGroupPulses(hw, pulses, sent, toMirrors)) return kOverPulseSpeed;
+  SpendPeriod(hw, sent, toMirrors);
   if (queued) TakeOutput(hw, target);
   return {};
 }

@@ -163,6 +163,33 @@ TEST_F(Blending, StopsAtACornerThatCannotBeBlended) {
   EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_GEOMETRY);
 }
 
+// A half circle of radius 2 at x's top speed, turned back into a line along x: the curve from the arc's tangent to the
+// line's would drive x beyond that speed, so the group stops at the corner instead.
+TEST_F(Blending, ACurveThatWouldDriveAnAxisPastItsTopSpeedIsNotBlended) {
+  const struct {
+    int rampTicks;
+    double angle;
+  } corners[] = {{10, 180}, {20, 225}};
+  Start();
+  KOR_EnableBlend(0);
+  KOR_SetFeedSpeed(kTopSpeed, 0);
+  const double topStep = std::ceil(kTopSpeed * kPeriod);  // pulses
+  for (const auto& corner : corners) {
+    SCOPED_TRACE(corner.angle);
+    StandAt();
+    SetRampTicks(corner.rampTicks, corner.rampTicks);
+    KOR_ArcThetaXY(0, 2, corner.angle, 0);
+    KOR_LineX(-40, 0);
+    const Trace trace = RunToStop();
+    for (size_t tick = 1; tick < trace.size(); ++tick) {
+      for (const int axis : {0, 1}) {
+        ASSERT_LE(std::abs(std::lround((trace[tick][axis] - trace[tick - 1][axis]) * kPulsesPerUnit)), topStep)
+            << "axis " << axis << ", tick " << tick;
+      }
+    }
+  }
+}
+
 // From the first sample at that point on; empty, and a failure, when the path never gets there.
 Trace FromArrival(const Trace& trace, const Point& point) {
   const auto there = std::ranges::find(trace, point);

@@ -41,23 +41,6 @@ inline Span Stopped(int place, int speed) {
   return Past(place, speed, ramp + 2 * std::abs(speed), ramp + 4 * std::abs(speed));
 }
 
-// Over any n periods a motor at `speed` pulses a period takes no more than ceil(n x speed) pulses, whichever way. The
-// tightest spans begin and end in periods that have pulses, so only those are tried.
-inline void ExpectNoFasterThan(const std::vector<int>& steps, double speed, const std::string& what) {
-  std::vector<size_t> moving;
-  std::vector<int> sums = {0};
-  for (size_t period = 0; period < steps.size(); ++period) {
-    if (steps[period] != 0) moving.push_back(period);
-    sums.push_back(sums.back() + std::abs(steps[period]));
-  }
-  for (auto from = moving.begin(); from != moving.end(); ++from) {
-    for (auto to = from; to != moving.end(); ++to) {
-      const int most = static_cast<int>(std::ceil(static_cast<double>(*to - *from + 1) * speed));
-      ASSERT_LE(sums[*to + 1] - sums[*from], most) << what << ", periods " << *from << " to " << *to;
-    }
-  }
-}
-
 inline auto IsIn(Span span) { return testing::AllOf(testing::Ge(span.from), testing::Le(span.to)); }
 
 inline _HOME_CONFIG_EX Config(int mode) {

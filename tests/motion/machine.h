@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "mover.h"
@@ -26,6 +28,23 @@ _MAC_PARAM StandardMechanics();
 
 // What the cards make of a period of 5 ms.
 inline constexpr double kPeriod = 4.9152f;
+
+// Over any n periods a motor at `speed` pulses a period takes no more than ceil(n x speed) pulses, whichever way. The
+// tightest spans begin and end in periods that have pulses, so only those are tried.
+inline void ExpectNoFasterThan(const std::vector<int>& steps, double speed, const std::string& what) {
+  std::vector<size_t> moving;
+  std::vector<int> sums = {0};
+  for (size_t period = 0; period < steps.size(); ++period) {
+    if (steps[period] != 0) moving.push_back(period);
+    sums.push_back(sums.back() + std::abs(steps[period]));
+  }
+  for (auto from = moving.begin(); from != moving.end(); ++from) {
+    for (auto to = from; to != moving.end(); ++to) {
+      const int most = static_cast<int>(std::ceil(static_cast<double>(*to - *from + 1) * speed));
+      ASSERT_LE(sums[*to + 1] - sums[*from], most) << what << ", periods " << *from << " to " << *to;
+    }
+  }
+}
 
 // Card n is in slot n of the rack. Each test finds the library as it is after loading, but for the mechanics.
 class Machine : public testing::Test {

@@ -431,8 +431,10 @@ TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
   };
   std::fill_n(table_.positive, KOR_COMP_POINTS, 5000);
   StartCompensated();
-  // The second is less than a pulse a tick; the third is more than 32 bits of pulses a minute.
-  for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 5000}}) {
+  // The jog's pulse and the correction together make the largest step: the motor's top step in a tick, or the whole
+  // of both where that is more. The second is less than a pulse a tick; the third is more than 32 bits of pulses a
+  // minute.
+  for (const Case c : {Case{600, 10'000, 491}, {10, 200, 1}, {6000, 1 << 23, 1 + 5000}}) {
     SetMechanics(0, [&](_MAC_PARAM& m) { m.maxRpm = c.maxRpm, m.pulsesPerRev = c.pulsesPerRev; });
     ASSERT_EQ(WhileTicking(KOR_UpdateParam), KOR_OK);
     const int32_t before = Motors()[0];
@@ -441,10 +443,62 @@ TEST_F(Compensation, AStepInTheTableIsSpreadAtTheMotorsTopSpeed) {
     RunToRest();
     EXPECT_EQ(watched_.largestStep, 0) << "an axis that stands is not corrected";
     ASSERT_EQ(KOR_JogPulse(1, 0, 0), KOR_OK);
-    EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
-    EXPECT_EQ(watched_.largestStep, 1 + c.step);
+    // The slow motor takes a pulse every seven periods, so its correction lasts some 35,000 of them.
+    int status = KOR_STATUS_MOVING;
+    for (int round = 0; round < 4 && status == KOR_STATUS_MOVING; ++round) status = RunToRest();
+    EXPECT_EQ(status, KOR_STATUS_STOPPED);
+    EXPECT_EQ(watched_.largestStep, c.step);
     EXPECT_EQ(Motors()[0] - before, 1 + 5000);
   }
+}
+
+// A motor slower than a pulse a period, 10 rpm at 200 pulses a turn, takes a jog, its correction and its mirror's jog
+// at its own speed, not at a pulse a period. The mirror gets what its axis gets, correction included.
+TEST_F(Compensation, AMotorSlowerThanAPulseAPeriodTakesItsJogAndCorrectionAtItsOwnSpeed) {
+  constexpr int32_t kJog = 5, kCorrection = 30;
+  constexpr double kSpeed = 10 * 200 / 60'000. * kPeriod;  // pulses a period
+  std::fill_n(table_.positive, KOR_COMP_POINTS, kCorrection);
+  for (const uint16_t channel : {0, 4})
+    SetMechanics(channel, [](_MAC_PARAM& m) { m.maxRpm = 10, m.pulsesPerRev = 200; });
+  KOR_CreateGroup(0, 1, -1, -1, -1, -1, 0);
+  KOR_SetMirrorAxis(4, -1, -1, -1, -1, -1, 0);
+  StartCompensated();
+  const struct {
+    const char* name;
+    int(MOVER_CALL* jog)(int32_t, uint8_t, uint16_t);
+    Pulses moved;
+  } kJogs[] = {{"own", KOR_JogPulse, {kJog + kCorrection, 0, 0, 0, kJog + kCorrection, 0}},
+               {"mirror", KOR_JogMirrorPulse, {0, 0, 0, 0, kJog, 0}}};
+  for (const auto& [name, jog, moved] : kJogs) {
+    SCOPED_TRACE(name);
+    const Pulses start = Motors();
+    std::array<std::vector<int>, 6> steps;
+    ASSERT_EQ(jog(kJog, 0, 0), KOR_OK);
+    for (Pulses before = start; Status() == KOR_STATUS_MOVING && steps[0].size() < 2000; before = Motors()) {
+      Step();
+      for (const int motor : {0, 4}) steps[motor].push_back(Motors()[motor] - before[motor]);
+    }
+    for (const int motor : {0, 4}) {
+      EXPECT_EQ(Motors()[motor] - start[motor], moved[motor]) << motor;
+      ExpectNoFasterThan(steps[motor], kSpeed, "motor " + std::to_string(motor));
+    }
+  }
+}
+
+// A rise of 5000 pulses over one interval, halfway along a line that x runs at its top speed: the correction waits for
+// room below that speed, in the deceleration and after it, and the group moves until it is out.
+TEST_F(Compensation, ACorrectionAndTheMotionTogetherKeepToTheMotorsTopSpeed) {
+  constexpr int kRiseAt = kOrigin + 50;  // 5 units
+  for (int point = 0; point < KOR_COMP_POINTS; ++point) table_.positive[point] = point > kRiseAt ? 5000 : 0;
+  StartCompensated();
+  KOR_SetFeedSpeed(kTopSpeed, 0);
+  const auto topStep = static_cast<int32_t>(std::ceil(kTopSpeed * kPulsesPerUnit * kPeriod / 1000));
+  Watch();
+  EXPECT_GE(KOR_LineX(10, 0), 0);
+  EXPECT_EQ(RunToRest(), KOR_STATUS_STOPPED);
+  EXPECT_LE(watched_.largestStep, topStep);
+  EXPECT_EQ(Motors()[0], 10'000 + 5000);
+  EXPECT_EQ(PulsePos()[0], 10'000 + 5000);
 }
 
 // x carries the table, y is its uncompensated twin, and both make the same moves. With a slow motor the correction of a

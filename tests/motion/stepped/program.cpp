@@ -42,6 +42,15 @@ int Program::QueueCommand() {
                      : kind < 17 && !gentle_ ? QueueShape()
                                              : QueueSwitch();
   if (result >= 0 && result != kShapeIndex) nextIndex_ = (result + 1) % kIndexes;
+  if (result >= 0) lastWasMotion_ = kind < 17 && (kind < 16 || !gentle_);
+  return result;
+}
+
+int Program::QueueReplacement() {
+  if (!replacing_) KOR_EnableBlendInstant(0);
+  replacing_ = true;
+  const int result = dice_.OneIn(2) ? QueueStraight() : QueueCircular();
+  if (result >= 0) nextIndex_ = (result + 1) % kIndexes, lastWasMotion_ = true;
   return result;
 }
 
@@ -87,6 +96,8 @@ Reach Program::PathReach(const Point& leverage, double radius, uint32_t exact) c
                  .ramp = std::max(std::min(accTime_, decTime_), period_),
                  .decTime = decTime_,
                  .steepness = accS_ || decS_ ? 1.5 : 1,
+                 .acc = accTime_,
+                 .dec = decTime_,
                  .radius = radius};
   for (int axis = 0; axis < 6; ++axis) {
     if ((exact >> axis & 1) && leverage[axis] > 0)
@@ -102,6 +113,7 @@ Reach Program::PointToPointReach(bool synchronised) const {
   reach.initial = 0;
   reach.mostFeed = 1;
   reach.decTime = LongestDeceleration(true, synchronised);
+  reach.givesWay = false;  // a point-to-point move runs on, and a synchronised one has no path speed to stop from
   return reach;
 }
 
@@ -119,7 +131,8 @@ double Program::LongestDeceleration(bool evened, bool blendedInto) const {
 int Program::Accept(int result, const Point& way, const Reach& reach) {
   if (result < 0) return result;
   if (end_) end_ = *end_ + way;
-  reaches_[static_cast<uint32_t>(result)] = reach;
+  Reach& booked = reaches_[static_cast<uint32_t>(result)] = reach;
+  booked.serial = ++serial_;
   return result;
 }
 
@@ -146,6 +159,7 @@ int Program::QueueAnchor() {
   if (result >= 0) {
     end_ = target;
     nextIndex_ = (result + 1) % kIndexes;
+    lastWasMotion_ = true;
   }
   return Accept(result, {}, PointToPointReach(true));
 }
@@ -168,10 +182,12 @@ int Program::QueueStraight() {
   if (length < kPositionTolerance && longest > length) length = longest;
   Point leverage{};
   for (int axis = 0; axis < 6 && length > 0; ++axis) leverage[axis] = std::abs(way[axis]) / length;
-  const Point to = PickBase(replacing_ && move != KOR_PtP) + way;
+  const bool replaces = replacing_ && move != KOR_PtP;
+  const Point to = PickBase(replaces) + way;
   Reach straight =
       move == KOR_Line ? PathReach(leverage, INFINITY, KOR_AXIS_ALL) : PointToPointReach(move == KOR_SyncPtP);
   if (move == KOR_Line) straight.decTime = LongestDeceleration(true, true);
+  straight.replaces = replaces && lastWasMotion_;
   return Accept(move(to[0], to[1], to[2], to[3], to[4], to[5], 0, mask), way, straight);
 }
 
@@ -200,7 +216,8 @@ int Program::QueueCircular() {
                               : std::abs(way[axis]) / (radius * std::abs(angle));
   }
 
-  const Point base = PickBase(replacing_ && form != 2), to = base + way, c = base + centre,
+  const bool replaces = replacing_ && form != 2;
+  const Point base = PickBase(replaces), to = base + way, c = base + centre,
               via = c + inPlane(turn + angle / 2, radius);
   const double degrees = angle * 180 / kPi;
   const int result = form == 0   ? KOR_ArcXYZUVW(via[0], via[1], via[2], to[0], to[1], to[2], to[3], to[4], to[5], 0)
@@ -210,6 +227,8 @@ int Program::QueueCircular() {
                                                 degrees, pitch, 0, KOR_AXIS_ALL);
   Reach circular = PathReach(leverage, radius, KOR_AXIS_U | KOR_AXIS_V | KOR_AXIS_W);
   circular.curved = true;
+  circular.blendsOnItsRamp = false;  // nor does the command that it blends into
+  circular.replaces = replaces && lastWasMotion_;
   circular.decTime = LongestDeceleration(form != 2, false);
   return Accept(result, way, circular);
 }
@@ -225,8 +244,10 @@ int Program::QueueCustom() {
                                                  0, KOR_AXIS_ALL)
                             : KOR_CustomMotion(InitPath, StepPath, EndPath, &path, 0, KOR_AXIS_ALL);
   if (result < 0) paths_.pop_back();
-  Reach custom = PathReach({1, 1}, std::abs(length) / kPi, 0);
-  custom.curved = true;
+  // One of no length does not move, and is as straight as a point.
+  Reach custom = PathReach({1, 1}, length != 0 ? std::abs(length) / kPi : INFINITY, 0);
+  custom.curved = length != 0;
+  custom.replaces = blends && replacing_ && lastWasMotion_;
   custom.decTime = LongestDeceleration(false, blends);
   return Accept(result, {length}, custom);
 }

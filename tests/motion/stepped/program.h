@@ -38,17 +38,22 @@ struct CustomPath {
 // The speed of an axis is its leverage times the path's speed, the feed with the override and the speed ratio, which
 // the library caps where the fastest axis reaches its top speed.
 struct Reach {
-  Point leverage{};          // of each axis: how far it moves for a unit along the path
-  double feed = 0;           // units/s along the path, as queued
-  double initial = 0;        // the speed at which the command may start from rest
-  double mostFeed = 0;       // the path speed at which its fastest axis reaches its top speed, or the feed limit
-  double ramp = 0;           // ms: the shorter of its ramps, as the library rounds it, and never less than a tick
-  double decTime = 0;        // ms: the longest deceleration that the library may give it; a blend out of it lasts no
-                             // longer than 5/4 of this
-  double steepness = 1;      // of its steepest ramp over a linear one
-  double radius = INFINITY;  // of its tightest curve
-  bool smooth = true;        // false where the path turns on the spot, which the library does at speed
-  bool curved = false;       // an arc or a custom path, into or out of which a blend is a cubic curve
+  Point leverage{};             // of each axis: how far it moves for a unit along the path
+  double feed = 0;              // units/s along the path, as queued
+  double initial = 0;           // the speed at which the command may start from rest
+  double mostFeed = 0;          // the path speed at which its fastest axis reaches its top speed, or the feed limit
+  double ramp = 0;              // ms: the shorter of its ramps, as the library rounds it, and never less than a tick
+  double decTime = 0;           // ms: the longest deceleration that the library may give it; a blend out of it lasts no
+                                // longer than 5/4 of this
+  double steepness = 1;         // of its steepest ramp over a linear one
+  double acc = 0, dec = 0;      // ms: its ramps as set, which the library may make a tick longer, never shorter
+  double radius = INFINITY;     // of its tightest curve
+  bool smooth = true;           // false where the path turns on the spot, which the library does at speed
+  bool curved = false;          // an arc or a custom path, into or out of which a blend is a cubic curve
+  bool blendsOnItsRamp = true;  // in a blend: false for an arc, where the blend runs in the deceleration's time
+  bool givesWay = true;         // to a replacement, from a path speed that the account reads
+  bool replaces = false;        // the command before it
+  int serial = 0;               // in the order queued: a replacement may take the index of the command that it replaces
 
   // What an axis may jump to from rest.
   double InitialSpeed(int axis, double topSpeed) const {
@@ -57,6 +62,15 @@ struct Reach {
   // The fastest that an axis runs, at a path speed `factor` times the feed.
   double Speed(int axis, double factor, double topSpeed) const {
     return std::min(topSpeed, leverage[axis] * std::min(std::max(feed * factor, initial), mostFeed));
+  }
+  // The shortest time in which a blend out of `before` accelerates into this: the new acceleration is held within 2/3
+  // and 3/2 of the old deceleration and then evened by a tick, and into an arc it is that deceleration.
+  double BlendAcceleration(const Reach& before, double period) const {
+    const auto ticks = [&](double ms) { return static_cast<int64_t>(std::ceil(ms / period - 1e-9)); };
+    const int64_t old = ticks(before.dec), most = old + old / 2;
+    if (!blendsOnItsRamp || !before.blendsOnItsRamp) return static_cast<double>(std::max<int64_t>(old, 1)) * period;
+    const int64_t held = std::clamp(ticks(acc), (2 * old + 2) / 3, most);
+    return static_cast<double>(std::max<int64_t>(held == most ? held - 1 : held, 1)) * period;
   }
 };
 
@@ -81,6 +95,8 @@ class Program {
 
   // Changes some settings and queues one command. Returns its result.
   int QueueCommand();
+  // A line or an arc that replaces the running command, to make it give way. Returns its result.
+  int QueueReplacement();
   // A synchronised move to a known point, wherever the group is.
   int QueueAnchor();
 
@@ -89,7 +105,7 @@ class Program {
   void Forget() { end_.reset(); }
   void RestartAt(const Point& point) { end_ = point; }
   // A reset numbers the commands from 0 again.
-  void RestartIndexes() { nextIndex_ = 0; }
+  void RestartIndexes() { nextIndex_ = 0, lastWasMotion_ = false; }
   // A held command, whose path a handwheel has left, leads back along a line through all six axes.
   void LeadBack(uint32_t index);
 
@@ -133,8 +149,10 @@ class Program {
   double accTime_ = 300, decTime_ = 300;  // ms, as set
   bool accS_ = true, decS_ = true;        // S ramps, or linear ones
   bool replacing_ = false;
+  // The last command queued moved: only then does a new one replace it. Unknown, and so false, after a reset.
+  bool lastWasMotion_ = false;
   double shortestAcc_ = 300, longestAcc_ = 300;
-  int nextIndex_ = 0;
+  int nextIndex_ = 0, serial_ = 0;
   std::unordered_map<uint32_t, Reach> reaches_;
   std::deque<CustomPath> paths_;
 };

@@ -6,8 +6,10 @@
 //   random_programs [first seed [count [seconds]]]
 //
 // All of a trial happens in the cycle routine, so a seed always gives the same run. A failure names its seed.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,13 +32,47 @@ constexpr int kMostCorrection = 12;           // pulses
 constexpr uint32_t kMostQueued = 12;          // indexes that one group step may pass over, and then some
 constexpr double kWheelFeed = 0.5;            // the wheel's speed, which scales the feed of the group that follows it
 constexpr uint32_t kWheelIndex = UINT32_MAX;  // of the handwheel motion, in the account of what moves
-// How much steeper than the steeper of its two commands' ramps a blend may be: v / T times their steepness, where v
-// is the faster of the two commands' speeds on an axis and T the shortest of their ramps. A blend's time and its halves
-// are never shorter than T: the new acceleration is held within 2/3 and 3/2 of the old deceleration, or made equal to
-// it. Measured with these programs over 8,800 seeds, straight blends (two lines, or two synchronised moves)
-// reached 2.51 times that, and blends into or out of an arc or a custom path 4.80 times, the most at reversals into
-// arcs of the smallest radius, whose acceleration distance turns them by some 2 radians. The allowances round those up.
-constexpr double kStraightBlendSteepness = 3, kCurveBlendSteepness = 6;
+// A blend changes an axis's speed along an S curve whatever the ramp types, 1.5 times as steep as a linear ramp.
+constexpr double kBlendSteepness = 1.5;
+
+// How steeply a straight blend changes the speed that each of its two commands gives an axis, for a unit of that speed,
+// in 1/s. Such a blend is a quintic over the halves of the old deceleration and the new acceleration, `out` and `in`
+// ms, at the ratio r of its time: the new command's way is v ahead(r) and the old one's v out behind(r) (the old
+// deceleration's distance), with
+//   ahead(r) = in (3r^5 - 8r^4 + 6r^3) - out (3r^5 - 7r^4 + 4r^3) ms, behind(r) = (r - 1)^3 g(r) / out,
+//   g(r) = in (3r^2 + r) - out (3r^2 + 2r + 1).
+// With equal halves each is an S ramp over their sum; with unequal ones both are squeezed into it.
+struct QuinticPeaks {
+  double leaving = 0, entering = 0;
+};
+
+QuinticPeaks Quintic(double out, double in) {
+  constexpr int kSamples = 4096;  // of the cubic second derivatives, whose peaks lie between them by a hair
+  const double time = (out + in) / 1000;
+  QuinticPeaks peaks;
+  for (int sample = 0; sample <= kSamples; ++sample) {
+    const double r = static_cast<double>(sample) / kSamples, q = r - 1;
+    const double ahead = in * ((60 * r - 96) * r + 36) * r - out * ((60 * r - 84) * r + 24) * r;
+    const double g = in * (3 * r * r + r) - out * ((3 * r + 2) * r + 1), slope = in * (6 * r + 1) - out * (6 * r + 2);
+    const double behind = (6 * q * g + 6 * q * q * slope + q * q * q * (6 * in - 6 * out)) / out;
+    peaks.entering = std::max(peaks.entering, std::abs(ahead) / 1000 / (time * time));
+    peaks.leaving = std::max(peaks.leaving, std::abs(behind) * out / 1000 / (time * time));
+  }
+  return peaks;
+}
+
+// The same for a blend into or out of a curve: a cubic over the two halves, which leaves the old path along its tangent
+// at its speed and joins the new one at the end of its acceleration. Its acceleration changes evenly from its first
+// tick to its last, so it peaks at one of them: along the old way, for a unit of speed (and so out / 1000 units to
+// go), 6 out / 1000 times the larger of |1 - 2 (out + in) / (3 out)| and |(out + in) / (3 out) - 1| over the squared
+// time, and along the new way 6 in / 1000 times the larger of |1 - (out + in) / (3 in)| and |2 (out + in) / (3 in) -
+// 1|. A curved path adds its own curvature, which the account adds apart.
+QuinticPeaks Cubic(double out, double in) {
+  const double time = (out + in) / 1000, handle = (out + in) / 3;
+  const double leaving = std::max(std::abs(1 - 2 * handle / out), std::abs(handle / out - 1));
+  const double entering = std::max(std::abs(1 - handle / in), std::abs(2 * handle / in - 1));
+  return {6 * out / 1000 * leaving / (time * time), 6 * in / 1000 * entering / (time * time)};
+}
 
 class Trial {
  public:
@@ -56,15 +92,24 @@ class Trial {
   void CheckStep();
   void CheckChange(int axis, int32_t step, bool fromRest) const;
   bool Compensated(int axis) const { return compensated_ >> axis & 1; }
-  // 0 outside a blend, 1 in a straight one, 2 in a curved one.
-  int Blend() const {
-    int kind = 0;
-    for (const Blending& blend : blends_) {
-      if (ticks_ >= blend.from) kind = std::max(kind, blend.curved ? 2 : 1);
-    }
-    return kind;
-  }
   double Ticks(double ms) const { return std::ceil(ms / period_ - 1e-9); }
+  // A ramp that the library may run in `ms`, in s: no shorter than a tick, or a ramped abort may cut it short.
+  double Ramp(double ms) const { return std::max(std::min(ms, shortestAbortRamp_), period_) / 1000; }
+  // On that axis, from a path speed of `giveWay` down once the command gives way.
+  double AxisSpeed(const Reach& reach, int axis, double giveWay = INFINITY) const {
+    return std::min(reach.Speed(axis, mostFactor_, topSpeeds_[axis]), reach.leverage[axis] * giveWay);
+  }
+  struct Blending;
+  double BlendAcceleration(const Blending& blend, int axis) const;
+  void NoteGiveWay();
+  void QueueReplacement();
+  // The running command runs at the path speed that the account allows it, or close to that.
+  bool AtFullSpeed() const {
+    const auto running = moving_.find(running_);
+    if (running == moving_.end()) return false;
+    const Reach& reach = running->second.reach;
+    return lastFeed_ >= 0.9 * std::min(reach.feed * std::min(override_ * ratio_, mostFactor_), reach.mostFeed);
+  }
   void StopDead();
   void Disturb();
   void NoteFactors();
@@ -79,6 +124,7 @@ class Trial {
   Pulses Motors() const;
   // The motors have stopped, and nothing is on its way to them or waits in the queue.
   bool Stands() const;
+  static uint32_t Queued();
   static Pulses PulsePos();
   static Point RefPos();
 
@@ -97,13 +143,22 @@ class Trial {
   struct Moving {
     Reach reach;
     int firstTick, lastTick, lag;
+    // The path speed from which it stops once a replacement made it give way, and the tick from which the motors show
+    // that stop.
+    double giveWay = INFINITY;
+    int giveWayFrom = INT_MAX;
   };
   // The ticks in which the motors run a blend: a command that became the current one while the group moved blends out
-  // of the one before, for at most 5/4 of that one's deceleration.
+  // of the one before, for at most 5/4 of that one's deceleration. Its chain runs from that one, through any that came
+  // and went within one group step, to the new one.
   struct Blending {
     int from, to;
-    bool curved;
+    std::vector<Reach> chain;
+    double giveWay;  // of the first
+    // Of each in the chain: how steeply it may leave its speed on an axis, and enter it, for a unit of that speed.
+    std::vector<QuinticPeaks> steepness;
   };
+  std::vector<QuinticPeaks> SteepnessOf(const std::vector<Reach>& chain) const;
 
   Point factors_{};
   Point topSpeeds_{};
@@ -112,6 +167,7 @@ class Trial {
   int roundsLeft_ = 3;
   int commandsLeft_ = 0;
   bool anchorDue_ = false;
+  bool replacementDue_ = false;  // once in a round, of a command that runs at its full speed
   int wheelTicksLeft_ = 0;
   int stormTicksLeft_ = 0;  // of overrides and speed ratios that change every tick
   double override_ = 1, ratio_ = 1, mostFactor_ = 1;
@@ -122,9 +178,11 @@ class Trial {
   std::unordered_map<uint32_t, Moving> moving_;  // by command index
   uint32_t running_ = kWheelIndex;               // the index of the current command
   double lastFeed_ = 0;                          // of the group at the last tick
+  bool slowing_ = false;                         // its feed fell in that tick
   std::vector<Blending> blends_;
   std::vector<bool> resetAway_;  // for each custom path: a reset dropped it before its end, so it has no end call
   bool stoppingDead_ = false;    // until the group and its motors stand
+  bool holdAsked_ = false;       // since the group last ran on: a stop under way keeps the full speed's steepness
   Pulses origin_{}, last_{}, lastStep_{};
   std::array<_COMP_PARAM, 6> tables_{};
   // Where the group stood after an abort or a reset last cut a correction short, which an axis then keeps until it
@@ -133,10 +191,13 @@ class Trial {
   std::atomic<bool> done_ = false;
 };
 
+// The trials of this run that have passed.
+double gPassed = 0;
+
 void Trial::Require(bool holds, const char* what, int axis, double value, double bound) const {
   if (holds) return;
-  std::printf("seed %.0f, tick %d: %s (axis %d: %.9g against %.9g)\n0 passed, 1 failed\n", static_cast<double>(seed_),
-              ticks_, what, axis, value, bound);
+  std::printf("seed %.0f, tick %d: %s (axis %d: %.9g against %.9g)\n%.0f passed, 1 failed\n",
+              static_cast<double>(seed_), ticks_, what, axis, value, bound, gPassed);
   std::fflush(stdout);
   std::_Exit(EXIT_FAILURE);
 }
@@ -278,25 +339,38 @@ void Trial::NoteMoving() {
     // the first that the account sees run, any from the trial's first index may have.
     const auto last = moving_.find(running_);
     double decTime = last != moving_.end() ? last->second.reach.decTime : 0;
-    bool between = false, curved = reach->curved || (last != moving_.end() && last->second.reach.curved);
+    std::vector<Reach> chain;
+    if (last != moving_.end()) chain.push_back(last->second.reach);
+    const double giveWay = last != moving_.end() ? last->second.giveWay : INFINITY;
+    bool between = false;
     for (uint32_t index = running_ == kWheelIndex ? 0 : (running_ + 1) % Program::kIndexes, gap = 0;
          index != info.index && gap < kMostQueued; index = (index + 1) % Program::kIndexes, ++gap) {
       if (const Reach* skipped = program_.ReachOf(index)) {
         moving_[index] = {*skipped, ticks_, ticks_, lag};
         decTime = std::max(decTime, skipped->decTime);
         between = true;
-        curved |= skipped->curved;
+        chain.push_back(*skipped);
       }
     }
-    if ((last != moving_.end() && lastFeed_ > 0) || between)
-      blends_.push_back({ticks_ + stock - 1, ticks_ + lag + static_cast<int>(Ticks(1.25 * decTime)), curved});
+    chain.push_back(*reach);
+    if ((last != moving_.end() && lastFeed_ > 0) || between) {
+      std::vector<QuinticPeaks> steepness = SteepnessOf(chain);
+      blends_.push_back({ticks_ + stock - 1, ticks_ + lag + static_cast<int>(Ticks(1.25 * decTime)), std::move(chain),
+                         giveWay, std::move(steepness)});
+    }
   }
   if (reach) {
     const auto known = moving_.find(info.index);
-    moving_[info.index] = {*reach, known != moving_.end() ? known->second.firstTick : ticks_, ticks_, lag};
+    // An index comes round again after a reset, for another command.
+    const bool same = known != moving_.end() && known->second.reach.serial == reach->serial;
+    Moving& moving = moving_[info.index];
+    moving = same ? Moving{*reach, moving.firstTick, ticks_, lag, moving.giveWay, moving.giveWayFrom}
+                  : Moving{*reach, ticks_, ticks_, lag};
     running_ = info.index;
   }
-  lastFeed_ = KOR_GetCurFeedSpeed(0);
+  const double feed = KOR_GetCurFeedSpeed(0);
+  slowing_ = feed < lastFeed_;
+  lastFeed_ = feed;
   // Released, the wheel still moves the group until it has come to rest over the smoothing.
   wheelMoves_ = wheelTicksLeft_ > 0 || (wheelMoves_ && !Stands());
   if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, ticks_, lag};
@@ -318,8 +392,8 @@ void Trial::CheckStep() {
     const int32_t step = motors[axis] - last_[axis];
     // A step is the difference of two positions cut to whole pulses toward zero, each less than a pulse from the true
     // one and on the side of zero: it lies less than one pulse from the true step, or two where the axis passes zero.
-    // The correction of a compensated axis is at most kMostCorrection either way, and may move a step by twice that.
-    const double mostStep = topSpeeds_[axis] * tick * scale + 2 + (Compensated(axis) ? 2 * kMostCorrection : 0);
+    // A correction goes out only within the top speed, on top of the motion or in its place.
+    const double mostStep = topSpeeds_[axis] * tick * scale + 2;
     Require(std::abs(step) <= mostStep, "a motor ran beyond its top speed", axis, step, mostStep);
     if (!stoppingDead_) CheckChange(axis, step, fromRest);
     lastStep_[axis] = step;
@@ -332,36 +406,117 @@ void Trial::CheckStep() {
 // In a tick T the speed of an axis changes by at most its steepest acceleration a, and its step, a second difference of
 // positions, by at most a T^2. A command's ramp of time R to or from an axis speed v is at most s v / R steep, s being
 // 1.5 for an S ramp and 1 for a linear one; it is never shorter than a ramped abort, and a ramp of no time is one
-// tick long. A curve of radius r adds v^2 / r. Smoothing spreads a change of speed, up to 2 v where a path turns back
-// at a corner, over the shortest acceleration. A blend is steeper than either ramp by what blends measure: see
-// kStraightBlendSteepness. A command may start from rest at its initial speed. The step's change lies less than 2
-// pulses from the true one, or 3 where the axis passes zero; a compensated axis adds twice its most correction to a
-// step, and so four times to its change.
+// tick long. A command that gives way stops from the speed that it had then. A curve of radius r adds v^2 / r.
+// Smoothing spreads a change of speed, up to 2 v where a path turns back at a corner, over the shortest acceleration.
+// A blend runs the old deceleration and the new acceleration at once: see BlendAcceleration. A command may start from
+// rest at its initial speed. The step's change lies less than 2 pulses from the true one, or 3 where the axis passes
+// zero; a compensated axis adds twice its most correction to a step, and so four times to its change.
 void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
   const double tick = period_ / 1000, scale = std::abs(factors_[axis]);
-  double acceleration = 0, start = 0, fastest = 0, shortest = INFINITY, steepest = 1;
+  double acceleration = 0, start = 0;
   for (const auto& [index, moving] : moving_) {
     const Reach& reach = moving.reach;
     if (!reach.smooth) return;  // the library turns such paths on the spot
-    const double speed = reach.Speed(axis, mostFactor_, topSpeeds_[axis]);
-    const double ramp = std::max(std::min(reach.ramp, shortestAbortRamp_), period_) / 1000;
+    const bool givesWay = ticks_ >= moving.giveWayFrom;
+    const double speed = AxisSpeed(reach, axis, givesWay ? moving.giveWay : INFINITY);
+    const double ramp = Ramp(givesWay ? reach.dec : reach.ramp);
+    // Smoothing spreads what went out before the command gave way too.
     const double smoothed =
-        mayBeSmoothed_ ? 2 * speed / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
+        mayBeSmoothed_ ? 2 * AxisSpeed(reach, axis) / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
     acceleration = std::max({acceleration, reach.steepness * speed / ramp + speed * speed / reach.radius, smoothed});
-    fastest = std::max(fastest, speed);
-    shortest = std::min(shortest, ramp);
-    steepest = std::max(steepest, reach.steepness);
     // From rest, or as its first output reaches the motors: a command that follows a dead stop starts at once.
     const bool starts = ticks_ >= moving.firstTick - 1 && ticks_ <= moving.firstTick + moving.lag + 2;
     if (fromRest || starts) start = std::max(start, reach.InitialSpeed(axis, topSpeeds_[axis]));
   }
-  if (const int blend = Blend(); blend > 0) {
-    const double steepness = steepest * (blend == 2 ? kCurveBlendSteepness : kStraightBlendSteepness);
-    acceleration = std::max(acceleration, steepness * fastest / shortest);
+  for (const Blending& blend : blends_) {
+    if (ticks_ >= blend.from) acceleration = std::max(acceleration, BlendAcceleration(blend, axis));
   }
   const double mostChange =
       acceleration * tick * tick * scale + start * tick * scale + 3 + (Compensated(axis) ? 4 * kMostCorrection : 0);
   Require(std::abs(step - lastStep_[axis]) <= mostChange, "a speed jumped", axis, step - lastStep_[axis], mostChange);
+}
+
+// Any command of the chain may blend into any later one, as those between may vanish without moving. A straight blend
+// runs as its quintic does, a curved one as its cubic, over the ticks that the library may give the two ramps: a
+// deceleration of `dec` ms as set or a tick more, and the acceleration of Reach::BlendAcceleration, evened by a tick
+// either way. Where smoothing may be on, each ramp may also run in its own time.
+std::vector<QuinticPeaks> Trial::SteepnessOf(const std::vector<Reach>& chain) const {
+  std::vector<QuinticPeaks> steepness(chain.size());
+  for (size_t from = 0; from < chain.size(); ++from) {
+    for (size_t to = from + 1; to < chain.size(); ++to) {
+      const Reach &before = chain[from], &after = chain[to];
+      QuinticPeaks most;
+      if (mayBeSmoothed_) {
+        most = {kBlendSteepness / (std::max(before.dec, period_) / 1000),
+                kBlendSteepness / (after.BlendAcceleration(before, period_) / 1000)};
+      }
+      const bool curved = before.curved || after.curved;
+      for (const double longer : {0.0, period_}) {
+        Reach leaving = before;
+        leaving.dec = std::max(Ticks(before.dec), 1.0) * period_ + longer;
+        const double acc = after.BlendAcceleration(leaving, period_);
+        for (const double evened : {-period_, 0.0, period_, 2 * period_}) {
+          if (acc + evened < period_) continue;
+          const QuinticPeaks peaks = (curved ? Cubic : Quintic)(leaving.dec / 2, (acc + evened) / 2);
+          most = {std::max(most.leaving, peaks.leaving), std::max(most.entering, peaks.entering)};
+        }
+      }
+      steepness[from].leaving = std::max(steepness[from].leaving, most.leaving);
+      steepness[to].entering = std::max(steepness[to].entering, most.entering);
+    }
+  }
+  return steepness;
+}
+
+// The steepest that a blend changes an axis's speed: the sum of the deceleration of the command that it leaves and the
+// acceleration of the one that it enters, each from its own speed on that axis, with the curves of both. A ramped abort
+// may stop each in its own time.
+double Trial::BlendAcceleration(const Blending& blend, int axis) const {
+  double acceleration = 0;
+  for (size_t at = 0; at < blend.chain.size(); ++at) {
+    const Reach& reach = blend.chain[at];
+    const double speed = AxisSpeed(reach, axis, at == 0 ? blend.giveWay : INFINITY);
+    const double cut = shortestAbortRamp_ < INFINITY ? kBlendSteepness / Ramp(INFINITY) : 0;
+    const QuinticPeaks& steepness = blend.steepness[at];
+    acceleration +=
+        (std::max(steepness.leaving, cut) + std::max(steepness.entering, cut)) * speed + speed * speed / reach.radius;
+  }
+  return acceleration;
+}
+
+// A replacement makes the running command stop from its present speed, which is at most what the motors show, or the
+// feed of the last group step, and what the command's steepest ramp may add until the motors show the stop. A stop that
+// a hold has begun keeps its own steepness, and so does a deceleration or a slowdown under way; a blend runs to its end
+// first, and may speed up the command until then.
+void Trial::NoteGiveWay() {
+  const auto running = moving_.find(running_);
+  if (running == moving_.end() || running->second.lastTick != ticks_ || !running->second.reach.givesWay || holdAsked_ ||
+      slowing_) {
+    return;
+  }
+  if (std::ranges::any_of(blends_, [&](const Blending& blend) { return blend.to >= ticks_; })) return;
+  Moving& moving = running->second;
+  const Reach& reach = moving.reach;
+  const double tick = period_ / 1000;
+  double speed = lastFeed_;
+  for (int axis = 0; axis < 6; ++axis) {
+    if (reach.leverage[axis] > 0)
+      speed = std::max(speed, std::abs(lastStep_[axis]) / (tick * std::abs(factors_[axis])) / reach.leverage[axis]);
+  }
+  const double full = std::min(std::max(reach.feed * mostFactor_, reach.initial), reach.mostFeed);
+  moving.giveWay = speed + reach.steepness * full / Ramp(reach.ramp) * tick * (moving.lag + 3);
+  moving.giveWayFrom = ticks_ + moving.lag + 3;
+}
+
+// While the running command keeps its full speed, now and then. A replacement takes the place of the last motion
+// command before it, which is the running one only while nothing waits. At full speed the command is far enough from
+// its end to stop in its deceleration time.
+void Trial::QueueReplacement() {
+  if (Queued() > 0) return;
+  replacementDue_ = false;
+  const int result = program_.QueueReplacement();
+  Require(result >= 0 || result == KOR_ERR_PENDING, "a replacement was refused", -1, result);
+  if (const Reach* queued = result >= 0 ? program_.ReachOf(result) : nullptr; queued && queued->replaces) NoteGiveWay();
 }
 
 void Trial::StopDead() { stoppingDead_ = true; }
@@ -437,6 +592,7 @@ void Trial::Disturb() {
     case 0:
     case 1:
       KOR_HoldMotion(0, dice_.OneIn(4));
+      holdAsked_ = true;
       break;
     case 2: {
       // While an abort is pending the switch is refused, and the group keeps its mode.
@@ -481,12 +637,17 @@ void Trial::Settle() {
   NoteFactors();
   shortestAbortRamp_ = INFINITY;
   mayBeSmoothed_ = smoothingAsked_;
+  holdAsked_ = false;
+}
+
+uint32_t Trial::Queued() {
+  uint32_t queued = 0;
+  KOR_GetCommandCount(&queued, 0);
+  return queued;
 }
 
 bool Trial::Stands() const {
-  uint32_t queued = 0;
-  KOR_GetCommandCount(&queued, 0);
-  if (queued > 0) return false;
+  if (Queued() > 0) return false;
   for (int axis = 0; axis < 6; ++axis) {
     if (lastStep_[axis] != 0 || (onCard_ && VCARD_GetStock(0, axis) != 0)) return false;
   }
@@ -529,8 +690,9 @@ void Trial::Tick() {
   }
   if (!gentle_ && (status == KOR_STATUS_STOPPED || status == KOR_STATUS_HELD) && dice_.OneIn(30))
     return TakeHandwheel();
-  if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0);
+  if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0), holdAsked_ = false;
   if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
+  if (replacementDue_ && status == KOR_STATUS_MOVING && AtFullSpeed() && dice_.OneIn(100)) return QueueReplacement();
 
   // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
   if (commandsLeft_ > 0) {
@@ -545,6 +707,7 @@ void Trial::Tick() {
     done_ = roundsLeft_-- == 0;
     commandsLeft_ = 1 + dice_.Below(10);
     anchorDue_ = dice_.OneIn(2);
+    replacementDue_ = !gentle_ && dice_.OneIn(2);
   }
 }
 
@@ -554,9 +717,10 @@ int main(int argc, char** argv) {
   const auto argument = [&](int index, double otherwise) { return index < argc ? std::atof(argv[index]) : otherwise; };
   const double first = argument(1, 1), count = argument(2, 300), seconds = argument(3, 1e9);
   const auto start = std::chrono::steady_clock::now();
-  double trials = 0, ticks = 0;
-  while (trials < count && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
-    ticks += Trial(static_cast<uint64_t>(first + trials++)).Run();
+  double ticks = 0;
+  while (gPassed < count && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
+    ticks += Trial(static_cast<uint64_t>(first + gPassed)).Run();
+    ++gPassed;
   }
-  std::printf("%.0f ticks\n%.0f passed, 0 failed\n", ticks, trials);
+  std::printf("%.0f ticks\n%.0f passed, 0 failed\n", ticks, gPassed);
 }
