@@ -103,10 +103,10 @@ class Trial {
   double BlendAcceleration(const Blending& blend, int axis) const;
   void NoteGiveWay();
   void QueueReplacement();
-  // The running command runs at the path speed that the account allows it, or close to that.
+  // The running command is a path, which runs at the speed that the account allows it, or close to that.
   bool AtFullSpeed() const {
     const auto running = moving_.find(running_);
-    if (running == moving_.end()) return false;
+    if (running == moving_.end() || !running->second.reach.givesWay) return false;
     const Reach& reach = running->second.reach;
     return lastFeed_ >= 0.9 * std::min(reach.feed * std::min(override_ * ratio_, mostFactor_), reach.mostFeed);
   }
@@ -693,11 +693,13 @@ void Trial::Tick() {
     return TakeHandwheel();
   if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0), holdAsked_ = false;
   if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
-  if (replacementDue_ && status == KOR_STATUS_MOVING && AtFullSpeed() && dice_.OneIn(100)) return QueueReplacement();
+  if (replacementDue_ && status == KOR_STATUS_MOVING && AtFullSpeed() && dice_.OneIn(20)) return QueueReplacement();
 
-  // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
+  // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move. While
+  // a replacement is due they come one by one into an empty queue, so that the running command is the one replaced.
   if (commandsLeft_ > 0) {
-    for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0; more = !dice_.OneIn(4), --commandsLeft_) {
+    for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0 && !(replacementDue_ && Queued() > 0);
+         more = !dice_.OneIn(4), --commandsLeft_) {
       const int result = program_.QueueCommand();
       Require(result >= 0 || result == KOR_ERR_PENDING, "a command was refused", -1, result);
     }
