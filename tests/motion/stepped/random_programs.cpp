@@ -103,10 +103,10 @@ class Trial {
   double BlendAcceleration(const Blending& blend, int axis) const;
   void NoteGiveWay();
   void QueueReplacement();
-  // The running command runs at the path speed that the account allows it, or close to that.
+  // The running command is a path, which runs at the speed that the account allows it, or close to that.
   bool AtFullSpeed() const {
     const auto running = moving_.find(running_);
-    if (running == moving_.end()) return false;
+    if (running == moving_.end() || !running->second.reach.givesWay) return false;
     const Reach& reach = running->second.reach;
     return lastFeed_ >= 0.9 * std::min(reach.feed * std::min(override_ * ratio_, mostFactor_), reach.mostFeed);
   }
@@ -139,10 +139,11 @@ class Trial {
   Program program_{dice_, gentle_};
 
   // A command that has moved the motors lately: its reach, and the last tick on which it was the current one, with what
-  // the FIFO held then: the motors get the output of that tick so many ticks later.
+  // the FIFO held then: the motors get the output of that tick so many ticks later. Its first output reached them so
+  // many ticks after the first tick, whatever the FIFO holds since.
   struct Moving {
     Reach reach;
-    int firstTick, lastTick, lag;
+    int firstTick, lastTick, lag, firstLag;
     // The path speed from which it stops once a replacement made it give way, and the tick from which the motors show
     // that stop.
     double giveWay = INFINITY;
@@ -346,7 +347,7 @@ void Trial::NoteMoving() {
     for (uint32_t index = running_ == kWheelIndex ? 0 : (running_ + 1) % Program::kIndexes, gap = 0;
          index != info.index && gap < kMostQueued; index = (index + 1) % Program::kIndexes, ++gap) {
       if (const Reach* skipped = program_.ReachOf(index)) {
-        moving_[index] = {*skipped, ticks_, ticks_, lag};
+        moving_[index] = {*skipped, ticks_, ticks_, lag, lag};
         decTime = std::max(decTime, skipped->decTime);
         between = true;
         chain.push_back(*skipped);
@@ -364,8 +365,8 @@ void Trial::NoteMoving() {
     // An index comes round again after a reset, for another command.
     const bool same = known != moving_.end() && known->second.reach.serial == reach->serial;
     Moving& moving = moving_[info.index];
-    moving = same ? Moving{*reach, moving.firstTick, ticks_, lag, moving.giveWay, moving.giveWayFrom}
-                  : Moving{*reach, ticks_, ticks_, lag};
+    moving = same ? Moving{*reach, moving.firstTick, ticks_, lag, moving.firstLag, moving.giveWay, moving.giveWayFrom}
+                  : Moving{*reach, ticks_, ticks_, lag, lag};
     running_ = info.index;
   }
   const double feed = KOR_GetCurFeedSpeed(0);
@@ -373,7 +374,7 @@ void Trial::NoteMoving() {
   lastFeed_ = feed;
   // Released, the wheel still moves the group until it has come to rest over the smoothing.
   wheelMoves_ = wheelTicksLeft_ > 0 || (wheelMoves_ && !Stands());
-  if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, ticks_, lag};
+  if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, ticks_, lag, lag};
   std::erase_if(blends_, [&](const Blending& blend) { return blend.to < ticks_; });
   const double spread = mayBeSmoothed_ ? Ticks(program_.LongestAcceleration()) : 0;
   std::erase_if(moving_, [&](const auto& entry) {
@@ -425,7 +426,7 @@ void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
         mayBeSmoothed_ ? 2 * AxisSpeed(reach, axis) / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
     acceleration = std::max({acceleration, reach.steepness * speed / ramp + speed * speed / reach.radius, smoothed});
     // From rest, or as its first output reaches the motors: a command that follows a dead stop starts at once.
-    const bool starts = ticks_ >= moving.firstTick - 1 && ticks_ <= moving.firstTick + moving.lag + 2;
+    const bool starts = ticks_ >= moving.firstTick - 1 && ticks_ <= moving.firstTick + moving.firstLag + 2;
     if (fromRest || starts) start = std::max(start, reach.InitialSpeed(axis, topSpeeds_[axis]));
   }
   for (const Blending& blend : blends_) {
@@ -692,11 +693,13 @@ void Trial::Tick() {
     return TakeHandwheel();
   if (status == KOR_STATUS_HELD && dice_.OneIn(10)) KOR_ContiMotion(0), holdAsked_ = false;
   if (status == KOR_STATUS_BLOCK_END && dice_.OneIn(10)) (dice_.OneIn(2) ? KOR_RunSingleBlock : KOR_ContiMotion)(0);
-  if (replacementDue_ && status == KOR_STATUS_MOVING && AtFullSpeed() && dice_.OneIn(100)) return QueueReplacement();
+  if (replacementDue_ && status == KOR_STATUS_MOVING && AtFullSpeed() && dice_.OneIn(20)) return QueueReplacement();
 
-  // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move.
+  // Commands come in bursts, so that the queue is sometimes deep and sometimes runs dry in the middle of a move. While
+  // a replacement is due they come one by one into an empty queue, so that the running command is the one replaced.
   if (commandsLeft_ > 0) {
-    for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0; more = !dice_.OneIn(4), --commandsLeft_) {
+    for (bool more = dice_.OneIn(40); more && commandsLeft_ > 0 && !(replacementDue_ && Queued() > 0);
+         more = !dice_.OneIn(4), --commandsLeft_) {
       const int result = program_.QueueCommand();
       Require(result >= 0 || result == KOR_ERR_PENDING, "a command was refused", -1, result);
     }
