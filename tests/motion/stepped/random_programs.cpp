@@ -149,9 +149,9 @@ class Trial {
     double giveWay = INFINITY;
     int giveWayFrom = INT_MAX;
   };
-  // The ticks in which the motors run a blend: a command that became the current one while the group moved blends out
-  // of the one before, for at most 5/4 of that one's deceleration. Its chain runs from that one, through any that came
-  // and went within one group step, to the new one.
+  // The ticks in which the motors run a blend: a command that became the current one while the group moved, or as it
+  // ran on from a hold, blends out of the one before, for at most 5/4 of that one's deceleration. Its chain runs from
+  // that one, through any that came and went within one group step, to the new one.
   struct Blending {
     int from, to;
     std::vector<Reach> chain;
@@ -180,6 +180,7 @@ class Trial {
   uint32_t running_ = kWheelIndex;               // the index of the current command
   double lastFeed_ = 0;                          // of the group at the last tick
   bool slowing_ = false;                         // its feed fell in that tick
+  bool held_ = false;                            // it stood held then, its command part-way along
   std::vector<Blending> blends_;
   std::vector<bool> resetAway_;  // for each custom path: a reset dropped it before its end, so it has no end call
   bool stoppingDead_ = false;    // until the group and its motors stand
@@ -354,7 +355,8 @@ void Trial::NoteMoving() {
       }
     }
     chain.push_back(*reach);
-    if ((last != moving_.end() && lastFeed_ > 0) || between) {
+    // A held command that runs on may reach its end and blend in its first group step, before it shows a feed.
+    if ((last != moving_.end() && (lastFeed_ > 0 || held_)) || between) {
       std::vector<QuinticPeaks> steepness = SteepnessOf(chain);
       blends_.push_back({ticks_ + stock - 1, ticks_ + lag + static_cast<int>(Ticks(1.25 * decTime)), std::move(chain),
                          giveWay, std::move(steepness)});
@@ -372,6 +374,7 @@ void Trial::NoteMoving() {
   const double feed = KOR_GetCurFeedSpeed(0);
   slowing_ = feed < lastFeed_;
   lastFeed_ = feed;
+  held_ = KOR_GetMotionStatus(0) == KOR_STATUS_HELD;
   // Released, the wheel still moves the group until it has come to rest over the smoothing.
   wheelMoves_ = wheelTicksLeft_ > 0 || (wheelMoves_ && !Stands());
   if (wheelMoves_) moving_[kWheelIndex] = {wheel_, ticks_, ticks_, lag, lag};
