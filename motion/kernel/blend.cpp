@@ -118,15 +118,18 @@ bool KeepsTopSpeeds(const CMotionGroup& group, const Blend& blend) {
 // The next segment is planned from rest, whatever its initial speed: the blend ends where that ramp would.
 bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD& next) {
   const double period = GetCyclePeriod();
-  const int32_t decTicks = group.segment.command.decTicks;
   if (group.HasRampsAfterIpo()) {  // smoothing rounds the corner
     PlanSegment(group, next, 0, 0);
     // A line stops in the time of the command that it continues. That time belongs to this plan alone: a line planned
     // anew, after a hold or a change of speed, stops in its own time.
-    if (rule.to == CMD_LINE) next.motion.plan.ramps.deceleration = decTicks * period;
+    if (rule.to == CMD_LINE) next.motion.plan.ramps.deceleration = group.segment.command.decTicks * period;
     next.motion.EnterMotionPhase(PHASE_CONST, period);
     return true;
   }
+  // The old path leaves over the deceleration that it would run from here. A give-way too near the end of its command
+  // stops in less than the command's own time, and the curve, which takes the way left as that of a ramp from the
+  // present speed, would otherwise start below that speed.
+  const int32_t decTicks = group.segment.motion.DecelerationTicks(period);
   const int32_t accTicks = rule.keepsOwnRamp ? BlendRampTicks(next.command.accTicks, decTicks) : decTicks;
   if (rule.keepsOwnRamp && next.command.decTicks != 0) next.command.decTicks += (accTicks + next.command.decTicks) % 2;
   PlanSegment(group, next, 0, accTicks);

@@ -79,6 +79,10 @@ void PhaseMachine::ShortenDeceleration(double ms) {
   time = ms;
 }
 
+int32_t PhaseMachine::DecelerationTicks(double period) const {
+  return std::max(static_cast<int32_t>(std::lround(WholeTicks(plan.ramps.deceleration, period) / period)), 1);
+}
+
 double PhaseMachine::AdvanceClock(double step) {
   clock = std::clamp(clock + step, 0.0, profile.duration);
   return clock / profile.duration;

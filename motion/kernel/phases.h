@@ -55,6 +55,8 @@ struct PhaseMachine {
   void PlanGiveWay(double period);
   // Makes a deceleration that has not begun take no longer than this.
   void ShortenDeceleration(double ms);
+  // The whole ticks over which the planned deceleration runs, at least one.
+  int32_t DecelerationTicks(double period) const;
 
   // One tick, in which the clock moves by `step`: the period, unless the path follows a spindle. Returns the share of
   // the phase's time that has passed.

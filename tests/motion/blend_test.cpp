@@ -335,6 +335,33 @@ TEST_F(Replacing, ACutDuringTheAccelerationStopsFromThePresentSpeedInTheRampTime
   }
 }
 
+// A short line that starts at its initial speed ramps down to the speed that its length allows. Cut there, it has less
+// way left than a stop in its deceleration time would take, and stops in less: the blend out of it leaves over that
+// shorter time, from the speed that it has, and changes each step no more than the line's own acceleration does.
+TEST_F(Replacing, ACutWithLessWayLeftThanItsDecelerationBlendsFromThePresentSpeed) {
+  constexpr int kAccTicks = 8, kDecTicks = 40;
+  Start();
+  for (const int cutAfter : {1, 2}) {
+    SCOPED_TRACE(cutAfter);
+    StandAt();
+    SetRampTicks(kAccTicks, kDecTicks);
+    KOR_DisableBlendInstant(0);
+    KOR_EnableBlend(0);
+    KOR_SetInitSpeed(50, 0);
+    KOR_LineX(3, 0);
+    Step(cutAfter);
+    ASSERT_GT(KOR_GetCurFeedSpeed(0), 40) << "still near the initial speed";
+    KOR_EnableBlendInstant(0);
+    KOR_LineY(3, 0);
+    const Trace trace = RunToStop();
+    // From the first step, at the initial speed: the line's acceleration is an S ramp of kAccTicks from 50 down, and a
+    // step changes by whole pulses.
+    EXPECT_LE(trace.Moving().Kick(), 1.5 * 50 / kAccTicks * kPeriod + 2);
+    EXPECT_THAT(trace, EndsAt({3, 3})) << "the stop runs no further than the line";
+  }
+  KOR_SetInitSpeed(0, 0);
+}
+
 TEST_F(Replacing, ACutArcStaysCutThroughAHoldOrANewSpeed) {
   Start();
   for (const bool hold : {false, true}) {
