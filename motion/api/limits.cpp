@@ -29,7 +29,15 @@ int WithSwitch(bool latched, uint16_t side, uint16_t channel, uint16_t card, Bod
 int GetSwitch(uint16_t* active, bool latched, uint16_t side, uint16_t channel, uint16_t card) {
   return WithSwitch(latched, side, channel, card, [&](bool state) -> int {
     if (!active) return KOR_ERR_ARGUMENT;
-    if (!latched) return ResultOf(ReadSample<uint16_t>(card, active, state, gCardInputs[card].switchesRead));
+    if (!latched) {
+      const auto take = [&](uint16_t* now) {
+        ChannelSwitches switches;
+        if (!ReadLimitSwitches(card, channel, &switches)) return false;
+        *now = side == KOR_SIDE_POSITIVE ? switches.plusLimit : switches.minusLimit;
+        return true;
+      };
+      return ResultOf(ReadSampleOrCard<uint16_t>(card, active, state, gCardInputs[card].switchesRead, take));
+    }
     *active = state;
     return KOR_OK;
   });

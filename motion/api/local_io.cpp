@@ -27,8 +27,9 @@ int MOVER_CALL KOR_DisablePosReady(uint16_t card) { return Send(REQ_DISABLE_POS_
 
 int MOVER_CALL KOR_GetEmgcStopStatus(uint16_t* pressed, uint16_t card) {
   return WithTarget(ValidCard(card), pressed != nullptr, [&] {
-    return ResultOf(
-        ReadSample<uint16_t>(card, pressed, gCardInputs[card].emergencyStop, gCardInputs[card].emergencyStopRead));
+    const CardInputs& sampled = gCardInputs[card];
+    const auto take = [&](uint16_t* now) { return ReadEmergencyStop(card, now); };
+    return ResultOf(ReadSampleOrCard<uint16_t>(card, pressed, sampled.emergencyStop, sampled.emergencyStopRead, take));
   });
 }
 

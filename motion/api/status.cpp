@@ -112,6 +112,7 @@ int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint
     if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
     if (channel >= GetCardChannelCount(card)) return KOR_ERR_ARGUMENT;
     const auto stock = static_cast<uint16_t>(gOutputs[card][channel].stock);
-    return ResultOf(ReadSample(card, count, stock, gCounters[card][channel].read));
+    const auto take = [&](uint16_t* now) { return ReadStock(card, channel, now); };
+    return ResultOf(ReadSampleOrCard(card, count, stock, gCounters[card][channel].read, take));
   });
 }

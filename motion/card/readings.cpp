@@ -13,13 +13,36 @@ bool IsSwitchActive(uint32_t inputs, int bit, uint32_t mode) {
   return mode == (high ? KOR_SWITCH_ACTIVE_HIGH : KOR_SWITCH_ACTIVE_LOW);
 }
 
+// The limit switches of a channel in the card's local inputs, by the levels that its row names as active.
+void TakeLimitSwitches(uint32_t inputs, uint16_t card, int channel, ChannelSwitches& switches) {
+  const int axes = GetCardAxisCount(card);
+  if (channel >= axes) return;  // a channel that the card lacks has no switches
+  const MachinePart& machine = GetAxisMacParam(card, channel);
+  switches.plusLimit = IsSwitchActive(inputs, channel, machine.positiveSwitch);
+  switches.minusLimit = IsSwitchActive(inputs, axes + channel, machine.negativeSwitch);
+}
+
 }  // namespace
 
-void SampleEmergencyStop(uint16_t card) {
+bool ReadEmergencyStop(uint16_t card, uint16_t* pressed) {
   int16_t level = 0;
+  if (!VARNO_LIO_GetEmgcStopStatus(&level, card)) return false;
+  *pressed = level != 0;
+  return true;
+}
+
+bool ReadLimitSwitches(uint16_t card, uint16_t channel, ChannelSwitches* switches) {
+  uint32_t inputs = 0;
+  if (!GetCardLdiInput(&inputs, card)) return false;
+  TakeLimitSwitches(inputs, card, channel, *switches);
+  return true;
+}
+
+void SampleEmergencyStop(uint16_t card) {
+  uint16_t pressed = 0;
   CardInputs& inputs = gCardInputs[card];
-  inputs.emergencyStopRead = inputs.answered && VARNO_LIO_GetEmgcStopStatus(&level, card) != 0;
-  if (inputs.emergencyStopRead) inputs.emergencyStop = level != 0;
+  inputs.emergencyStopRead = inputs.answered && ReadEmergencyStop(card, &pressed);
+  if (inputs.emergencyStopRead) inputs.emergencyStop = pressed != 0;
 }
 
 void SampleSwitches(uint16_t card) {
@@ -28,10 +51,8 @@ void SampleSwitches(uint16_t card) {
   if (!inputs.switchesRead) return;
   const int axes = GetCardAxisCount(card);
   for (int channel = 0; channel < axes; ++channel) {
-    const MachinePart& machine = GetAxisMacParam(card, channel);
     ChannelSwitches& switches = inputs.switches[channel];
-    switches.plusLimit = IsSwitchActive(inputs.localInputs, channel, machine.positiveSwitch);
-    switches.minusLimit = IsSwitchActive(inputs.localInputs, axes + channel, machine.negativeSwitch);
+    TakeLimitSwitches(inputs.localInputs, card, channel, switches);
     uint16_t onSensor = 0;
     if (!kBus.readersUseCache) continue;
     if (GetCardHomeSensor(channel, &onSensor, card)) {
@@ -51,6 +72,13 @@ std::optional<int16_t> ReadFirstStock(uint16_t card) {
 }
 
 }  // namespace
+
+bool ReadStock(uint16_t card, uint16_t channel, uint16_t* count) {
+  int16_t stock = 0;
+  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock < 0 || stock > kFifoDepth) return false;
+  *count = static_cast<uint16_t>(stock);
+  return true;
+}
 
 bool DoesCardAnswer(uint16_t card) {
   const std::optional<int16_t> stock = ReadFirstStock(card);

@@ -71,16 +71,26 @@ bool IsSampleCurrent(uint16_t card);
 // Whether the card answers now, after a reading has been taken from it. Always true in simulation.
 bool IsTakenReadingTrue(uint16_t card);
 
-// The tick's sample where the bus's readers use it and it is current and was `sampleRead`, or else what `take(T*)`
-// reads from the card now. Stores the reading and returns true when it is true; otherwise leaves the place alone, as
-// the reading tells nothing about the machine.
+// The tick's sample while it is current and was `sampleRead`, or else what `take(T*)` reads from the card now: a tick
+// that is merely late leaves a sample a period old, which the card itself can replace. Stores the reading and returns
+// true when it is true; otherwise leaves the place alone, as the reading tells nothing about the machine.
 template <class T, class Take>
-bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take) {
-  const bool useSample = kBus.readersUseCache && sampleRead && IsSampleCurrent(card);
-  if (!useSample && !(take(&sample) && IsTakenReadingTrue(card))) return false;
+bool ReadSampleOrCard(uint16_t card, T* place, T sample, bool sampleRead, Take take) {
+  if (!(sampleRead && IsSampleCurrent(card)) && !(take(&sample) && IsTakenReadingTrue(card))) return false;
   *place = sample;
   return true;
 }
+
+// The same where the bus's readers use the tick's sample; elsewhere always what the card says now.
+template <class T, class Take>
+bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take) {
+  return ReadSampleOrCard(card, place, sample, kBus.readersUseCache && sampleRead, take);
+}
+
+// What the card's emergency-stop input, limit switches and FIFOs say now.
+bool ReadEmergencyStop(uint16_t card, uint16_t* pressed);
+bool ReadStock(uint16_t card, uint16_t channel, uint16_t* count);
+bool ReadLimitSwitches(uint16_t card, uint16_t channel, ChannelSwitches* switches);
 
 // A sample of the tick, whatever the bus.
 template <class T>
