@@ -13,10 +13,15 @@ using testing::Each;
 
 constexpr uint16_t kClosedCard = 5, kNoCard = 12;
 
-// The threads of this process that have reached card 0 since its log was started.
-std::set<uint32_t> ThreadsInLog() {
+// The threads of this process that have reached card 0 since its log was started; with `writesOnly`, those that have
+// written a register of the chip (an ISA card's page register, which a reading selects too, is not one).
+std::set<uint32_t> ThreadsInLog(bool writesOnly = false) {
+  constexpr uint16_t kPageRegister = 30;
   std::set<uint32_t> threads;
-  for (VCARD_Access access; VCARD_ReadLog(0, &access, 1) == 1;) threads.insert(access.thread);
+  for (VCARD_Access access; VCARD_ReadLog(0, &access, 1) == 1;) {
+    const bool chipWrite = access.isWrite && !(kIsaBus && access.offset == kPageRegister);
+    if (!writesOnly || chipWrite) threads.insert(access.thread);
+  }
   threads.erase(0);  // the kernel driver
   return threads;
 }
@@ -183,7 +188,9 @@ TEST_F(Wrappers, DifferByBus) {
   EXPECT_EQ(Read(KOR_GetENCValue, 1, 0), ByBus(1'500'029, 1'500'016));
 }
 
-TEST_F(Wrappers, OnIsaOnlyTheTickTouchesTheCard) {
+// On ISA what a wrapper does to the card is done by the tick. A reading whose sample is not current, because the tick
+// is late, is taken where the caller is, as is the look that finds that out: they write nothing.
+TEST_F(Wrappers, OnIsaOnlyTheTickWritesToTheCard) {
   Start({6}, kPatientPeriod);
   uint32_t tick = 0, caller = 0;
   InRoutine([&] { tick = VCARD_GetThreadTag(); });
@@ -194,7 +201,7 @@ TEST_F(Wrappers, OnIsaOnlyTheTickTouchesTheCard) {
     for (const WrapperRow& row : WrapperTable()) EXPECT_EQ(row.call(row.SoundUnit(), 0), KOR_OK) << row.text;
   });
   Step();
-  EXPECT_EQ(ThreadsInLog(), (std::set{tick, ByBus(caller, tick)}));
+  EXPECT_EQ(ThreadsInLog(true), (std::set{tick, ByBus(caller, tick)}));
 }
 
 // Positions are defined on a stopped group, whose counters stand still, so the tick's sample is as good as the card.
