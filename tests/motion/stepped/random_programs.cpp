@@ -144,10 +144,10 @@ class Trial {
   struct Moving {
     Reach reach;
     int firstTick, lastTick, lag, firstLag;
-    // The path speed from which it stops once a replacement made it give way, and the tick from which the motors show
-    // that stop.
+    // The path speed from which it stops once a replacement made it give way, the tick from which the motors show
+    // that stop, and the tick on which the replacement was queued.
     double giveWay = INFINITY;
-    int giveWayFrom = INT_MAX;
+    int giveWayFrom = INT_MAX, giveWayAsked = INT_MAX;
   };
   // The ticks in which the motors run a blend: a command that became the current one while the group moved, or as it
   // ran on from a hold, blends out of the one before, for at most 5/4 of that one's deceleration. Its chain runs from
@@ -172,6 +172,7 @@ class Trial {
   int wheelTicksLeft_ = 0;
   int stormTicksLeft_ = 0;  // of overrides and speed ratios that change every tick
   double override_ = 1, ratio_ = 1, mostFactor_ = 1;
+  int speedChangedAt_ = INT_MIN;  // the last tick on which the override or the speed ratio was set
   bool smoothingAsked_ = false, mayBeSmoothed_ = false;  // acc/dec after interpolation
   double shortestAbortRamp_ = INFINITY;                  // ms, since the group last stood
   Reach wheel_{};
@@ -367,7 +368,14 @@ void Trial::NoteMoving() {
     // An index comes round again after a reset, for another command.
     const bool same = known != moving_.end() && known->second.reach.serial == reach->serial;
     Moving& moving = moving_[info.index];
-    moving = same ? Moving{*reach, moving.firstTick, ticks_, lag, moving.firstLag, moving.giveWay, moving.giveWayFrom}
+    moving = same ? Moving{*reach,
+                           moving.firstTick,
+                           ticks_,
+                           lag,
+                           moving.firstLag,
+                           moving.giveWay,
+                           moving.giveWayFrom,
+                           moving.giveWayAsked}
                   : Moving{*reach, ticks_, ticks_, lag, lag};
     running_ = info.index;
   }
@@ -423,7 +431,10 @@ void Trial::CheckChange(int axis, int32_t step, bool fromRest) const {
     if (!reach.smooth) return;  // the library turns such paths on the spot
     const bool givesWay = ticks_ >= moving.giveWayFrom;
     const double speed = AxisSpeed(reach, axis, givesWay ? moving.giveWay : INFINITY);
-    const double ramp = Ramp(givesWay ? reach.dec : reach.ramp);
+    // A speed change that reaches the command before its stop has begun runs as a slowdown on the command's own ramps,
+    // and the library gives way only once that is over.
+    const bool stops = givesWay && speedChangedAt_ < moving.giveWayAsked;
+    const double ramp = Ramp(stops ? reach.dec : reach.ramp);
     // Smoothing spreads what went out before the command gave way too.
     const double smoothed =
         mayBeSmoothed_ ? 2 * AxisSpeed(reach, axis) / (std::max(program_.ShortestAcceleration(), period_) / 1000) : 0;
@@ -510,6 +521,7 @@ void Trial::NoteGiveWay() {
   const double full = std::min(std::max(reach.feed * mostFactor_, reach.initial), reach.mostFeed);
   moving.giveWay = speed + reach.steepness * full / Ramp(reach.ramp) * tick * (moving.lag + 3);
   moving.giveWayFrom = ticks_ + moving.lag + 3;
+  moving.giveWayAsked = ticks_;
 }
 
 // While the running command keeps its full speed, now and then. A replacement takes the place of the last motion
@@ -608,9 +620,11 @@ void Trial::Disturb() {
     case 3:
     case 4:
       override_ = KOR_OverrideSpeedEx(dice_.Between(30, 160), !dice_.OneIn(4), 0) / 100;
+      speedChangedAt_ = ticks_;
       break;
     case 5:
       ratio_ = KOR_ChangeSpeedRate(dice_.Between(50, 120), 0) / 100;
+      speedChangedAt_ = ticks_;
       break;
     case 6:
       stormTicksLeft_ = 20 + dice_.Below(300);
@@ -631,6 +645,7 @@ void Trial::ChangeSpeeds() {
   } else {
     ratio_ = KOR_ChangeSpeedRate(dice_.Between(50, 120), 0) / 100;
   }
+  speedChangedAt_ = ticks_;
   NoteFactors();
 }
 
