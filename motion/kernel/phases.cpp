@@ -41,8 +41,12 @@ void PhaseMachine::EnterBlend(double duration) {
   speed = plan.targetSpeed;
 }
 
+bool PhaseMachine::CanGiveWay() const {
+  return plan.decelDistance == 0 || RampDistance(std::max(speed, 0.0), 0, plan.ramps.deceleration) <= Remaining();
+}
+
 bool PhaseMachine::IsBrakingDue(bool holding, double period) {
-  const bool cut = holding || giveWay;
+  const bool cut = holding || (giveWay && CanGiveWay());
   if (phase == PHASE_CONST) return cut || IsPhaseOver();
   if (phase != PHASE_ACCEL && phase != PHASE_SLOWDOWN && phase != PHASE_BLEND) return false;
   if (!IsPhaseOver() && !(cut && phase == PHASE_ACCEL)) return false;

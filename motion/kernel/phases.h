@@ -47,6 +47,10 @@ struct PhaseMachine {
   // Moves on through the phases before the deceleration. True when they are over, by plan or cut short; the caller
   // then enters the deceleration or a blend.
   bool IsBrakingDue(bool holding, double period);
+  // A give-way stops from the present speed in the planned deceleration time. Where that would run past the end, as in
+  // a ramp down from a start speed above the feed, the plan runs on until it fits: a stop to rest that is steeper than
+  // the deceleration would jolt the axes more than the command itself does.
+  bool CanGiveWay() const;
 
   // Makes the deceleration one from the present speed, as steep as the planned one, but never past the end.
   void PlanStop(double period);

@@ -336,9 +336,9 @@ TEST_F(Replacing, ACutDuringTheAccelerationStopsFromThePresentSpeedInTheRampTime
 }
 
 // A short line that starts at its initial speed ramps down to the speed that its length allows. Cut there, it has less
-// way left than a stop in its deceleration time would take, and stops in less: the blend out of it leaves over that
-// shorter time, from the speed that it has, and changes each step no more than the line's own acceleration does.
-TEST_F(Replacing, ACutWithLessWayLeftThanItsDecelerationBlendsFromThePresentSpeed) {
+// way left than a stop in its deceleration time would take: it ramps down as planned, and the blend out of it changes
+// each step no more than the line's own acceleration does.
+TEST_F(Replacing, ACutWithLessWayLeftThanItsDecelerationBlendsNoSteeperThanTheLine) {
   constexpr int kAccTicks = 8, kDecTicks = 40;
   Start();
   for (const int cutAfter : {1, 2}) {
@@ -360,6 +360,31 @@ TEST_F(Replacing, ACutWithLessWayLeftThanItsDecelerationBlendsFromThePresentSpee
     EXPECT_THAT(trace, EndsAt({3, 3})) << "the stop runs no further than the line";
   }
   KOR_SetInitSpeed(0, 0);
+}
+
+// Cut while it ramps down from its initial speed, a short line has too little way left for a stop from that speed in
+// its deceleration time; it ramps down as planned, and stops from there no steeper than its deceleration.
+TEST_F(Replacing, ACutDuringARampDownFromTheInitialSpeedStopsNoSteeperThanTheDeceleration) {
+  constexpr int kAccTicks = 8, kDecTicks = 40;
+  Start();
+  StandAt();
+  SetRampTicks(kAccTicks, kDecTicks);
+  KOR_DisableBlendInstant(0);
+  KOR_DisableBlend(0);
+  KOR_SetInitSpeed(50, 0);
+  KOR_LineX(3, 0);
+  Step(1);
+  ASSERT_GT(KOR_GetCurFeedSpeed(0), 40) << "still near the initial speed";
+  KOR_EnableBlendInstant(0);
+  KOR_LineY(3, 0);
+  const Trace x = RunToStop().Moving().Axis(0);
+  KOR_SetInitSpeed(0, 0);
+  // Past the ramp down, x runs an S ramp of kDecTicks to rest from the speed that it has there.
+  Trace stop;
+  stop.assign(x.begin() + kAccTicks + 2, x.end());
+  const double speed = (stop[1][0] - stop[0][0]) * 1000 / kPeriod;
+  EXPECT_LE(stop.Kick(), 1.5 * speed / kDecTicks * kPeriod + 2) << "from " << speed;
+  EXPECT_THAT(x, EndsAt({3}));
 }
 
 TEST_F(Replacing, ACutArcStaysCutThroughAHoldOrANewSpeed) {

@@ -502,7 +502,8 @@ double Trial::BlendAcceleration(const Blending& blend, int axis) const {
 // A replacement makes the running command stop from its present speed, which is at most what the motors show, or the
 // feed of the last group step, and what the command's steepest ramp may add until the motors show the stop. A stop that
 // a hold has begun keeps its own steepness, and so does a deceleration or a slowdown under way; a blend runs to its end
-// first, and may speed up the command until then.
+// first, and may speed up the command until then. A first acceleration from an initial speed may be a ramp down, which
+// runs to its end where the way left is too short for a stop from that speed.
 void Trial::NoteGiveWay() {
   const auto running = moving_.find(running_);
   if (running == moving_.end() || running->second.lastTick != ticks_ || !running->second.reach.givesWay || holdAsked_ ||
@@ -520,7 +521,9 @@ void Trial::NoteGiveWay() {
   }
   const double full = std::min(std::max(reach.feed * mostFactor_, reach.initial), reach.mostFeed);
   moving.giveWay = speed + reach.steepness * full / Ramp(reach.ramp) * tick * (moving.lag + 3);
-  moving.giveWayFrom = ticks_ + moving.lag + 3;
+  // The acceleration may be a tick longer, to even the ramps.
+  const int rampDownEnds = reach.initial > 0 ? moving.firstTick + static_cast<int>(Ticks(reach.acc)) + 1 : 0;
+  moving.giveWayFrom = std::max(ticks_, rampDownEnds) + moving.lag + 3;
   moving.giveWayAsked = ticks_;
 }
 
