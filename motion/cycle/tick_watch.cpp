@@ -1,5 +1,6 @@
 #include "motion/cycle/tick_watch.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "motion/card/bus.h"
@@ -151,8 +152,6 @@ void KnockAtTheCards(WallClock::time_point now) {
   }
 }
 
-// The tick counts as stalled when two looks in a row find it so. A look touches the first card, and on some buses that
-// is what lets a card interrupt again, so the first look may be the tick's cure; a stalled system goes on looking.
 void WatchWatchdogs() {
   if (!IsSystemInitialised() || IsSimulation()) return;
   const WallClock::time_point now = WallClock::now();
@@ -161,12 +160,15 @@ void WatchWatchdogs() {
   }
 }
 
+// The tick counts as stalled when two looks in a row find it so. A look touches the first card, and on some buses that
+// is what lets a card interrupt again, so the first look may be the tick's cure. The knocks go on at least as often as
+// the looks, also once the tick counts as stalled, so that a card that answers again gets its interrupt back.
 void WatchTick() {
   if (!IsSystemRunning() || IsSimulation() || IsCallbackRunning()) return;
   WatchWatchdogs();
   const WallClock::time_point now = WallClock::now();
   const double late = MsSince(gWatch.lastTick, now), knockMs = GetKnockMs();
-  if (late >= knockMs && MsSince(gWatch.lastKnock, now) >= knockMs) KnockAtTheCards(now);
+  if (late >= knockMs && MsSince(gWatch.lastKnock, now) >= std::min(knockMs, kPatienceMs)) KnockAtTheCards(now);
   if (late < kPatienceMs || MsSince(gWatch.lastLook, now) < kPatienceMs || IsTickStalled()) return;
   gWatch.lastLook = now;
   const bool stalled = ShowStall();
