@@ -218,8 +218,8 @@ void Trial::Describe(uint16_t axis) {
   // Every field that a trial changes is set in each, or the one before would leave its gear to the next.
   mechanics.gearRatio = 1;
   if (steep) mechanics.pulsesPerRev = 600, mechanics.gearRatio = 1 / 12.0;
-  // The custom paths and the shapes, which move x, y, z and u, are the caller's to keep within the top speeds: those
-  // run as fast as the feed limit. Handwheel motion runs at up to half of it.
+  // The custom paths, which move x, y, z and u, are the caller's to keep within the top speeds: those run as fast as
+  // the feed limit. Handwheel motion runs at up to half of it.
   const double topSpeed = axis < 4 ? Program::kTopSpeed : dice_.Pick({30, 45, 60});
   mechanics.maxRpm = static_cast<uint16_t>(std::lround(topSpeed / mechanics.pitch * 60 * mechanics.gearRatio));
   topSpeeds_[axis] = mechanics.maxRpm * mechanics.pitch / (60 * mechanics.gearRatio);
