@@ -112,7 +112,12 @@ int MOVER_CALL KOR_GetCurPulseStockCount(uint16_t* count, uint16_t channel, uint
     if (!IsCardOpen(card)) return KOR_ERR_NOT_RUNNING;
     if (channel >= GetCardChannelCount(card)) return KOR_ERR_ARGUMENT;
     const auto stock = static_cast<uint16_t>(gOutputs[card][channel].stock);
-    const auto take = [&](uint16_t* now) { return ReadStock(card, channel, now); };
+    const auto take = [&](uint16_t* now) {
+      const std::optional<int16_t> read = ReadStock(card, channel);
+      if (!read || *read < 0) return false;
+      *now = static_cast<uint16_t>(*read);
+      return true;
+    };
     return ResultOf(ReadSampleOrCard(card, count, stock, gCounters[card][channel].read, take));
   });
 }

@@ -73,16 +73,10 @@ std::optional<int16_t> ReadFirstStock(uint16_t card) {
 
 }  // namespace
 
-bool ReadStock(uint16_t card, uint16_t channel, uint16_t* count) {
+std::optional<int16_t> ReadStock(uint16_t card, uint16_t channel) {
   int16_t stock = 0;
-  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock < 0 || stock > kFifoDepth) return false;
-  *count = static_cast<uint16_t>(stock);
-  return true;
-}
-
-bool DoesCardAnswer(uint16_t card) {
-  const std::optional<int16_t> stock = ReadFirstStock(card);
-  return stock && *stock <= kFifoDepth;
+  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFifoDepth) return {};
+  return stock;
 }
 
 // A transfer may fail once without the card being gone, and then the tick's other readings would be lost for nothing.

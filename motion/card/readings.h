@@ -55,8 +55,11 @@ inline constexpr int16_t kFifoDepth = 64;  // commands; a card that is gone read
 void SampleEmergencyStop(uint16_t card);
 void SampleSwitches(uint16_t card);
 
-// Whether the card answers now: a FIFO's stock can be read, and is no more than a FIFO holds.
-bool DoesCardAnswer(uint16_t card);
+// A FIFO's stock as the card gives it now; none when it cannot be read, or reads more than a FIFO holds, as a card
+// that is gone does.
+std::optional<int16_t> ReadStock(uint16_t card, uint16_t channel);
+// Whether the card answers now: its first FIFO's stock can be read.
+inline bool DoesCardAnswer(uint16_t card) { return ReadStock(card, 0).has_value(); }
 // The tick's first access of each card, tried twice. What the tick samples from a card that does not answer is not
 // true, and is not taken. Returns whether the card is back: it answers after it had been gone, and so may have lost its
 // power, which resets every module and switches every drive off without a word.
@@ -87,9 +90,8 @@ bool ReadFromCard(uint16_t card, T* place, T sample, bool sampleRead, Take take)
   return ReadSampleOrCard(card, place, sample, kBus.readersUseCache && sampleRead, take);
 }
 
-// What the card's emergency-stop input, limit switches and FIFOs say now.
+// What the card's emergency-stop input and limit switches say now.
 bool ReadEmergencyStop(uint16_t card, uint16_t* pressed);
-bool ReadStock(uint16_t card, uint16_t channel, uint16_t* count);
 bool ReadLimitSwitches(uint16_t card, uint16_t channel, ChannelSwitches* switches);
 
 // A sample of the tick, whatever the bus.

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "motion/card/bus.h"
+#include "motion/card/readings.h"
 #include "motion/card/setup.h"
 #include "motion/card/watchdog.h"
 #include "motion/core/system.h"
@@ -52,9 +53,9 @@ double MsSince(WallClock::time_point when, WallClock::time_point now) { return M
 // The card's periods since the last tick, as its FIFO shows them; none when it does not answer. A FIFO that has run
 // dry tells only that at least its commands have left.
 std::optional<int32_t> ReadElapsedPeriods(uint16_t card, uint16_t channel) {
-  int16_t stock = 0;
-  if (!VARNO_DDA_GetStockCount(channel, &stock, card) || stock > kFifoDepth) return {};
-  return std::max(gOutputs[card][channel].stock - stock, 0);
+  const std::optional<int16_t> stock = ReadStock(card, channel);
+  if (!stock) return {};
+  return std::max(gOutputs[card][channel].stock - *stock, 0);
 }
 
 // The channels whose stock each tick reads back: the others' may be long out of date.

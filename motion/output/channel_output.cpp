@@ -67,12 +67,11 @@ bool UpdateChannelStock(int card, int channel) {
   if (IsSimulation()) {
     output.stock = std::max(output.stock - 1, 0);
   } else {
-    int16_t count = 0;
-    // A card that is gone reads all ones.
-    if (!VARNO_DDA_GetStockCount(channel, &count, card) || count > kFifoDepth) return NoteAccess(card, channel, false);
-    output.stock = count;
+    const std::optional<int16_t> count = ReadStock(card, channel);
+    if (!count) return NoteAccess(card, channel, false);
+    output.stock = *count;
     // One command leaves each period: when none has, the motor stands.
-    output.volts = output.inFlight.KeepNewest(count).value_or(CommandsInFlight::Command{}).volts;
+    output.volts = output.inFlight.KeepNewest(*count).value_or(CommandsInFlight::Command{}).volts;
   }
   return true;
 }
