@@ -107,7 +107,7 @@ double PeakSpeed(const Blend& blend, int slot) {
 }
 
 // Each of the two paths keeps its axes within their top speeds, but a curve that cuts a tight corner may not: such a
-// corner is not blended, and the group stops there. A custom path's curve is the caller's.
+// corner is not blended, and the group stops there. A curve that a custom path's own procedure gives is the caller's.
 bool KeepsTopSpeeds(const CMotionGroup& group, const Blend& blend) {
   for (int slot = 0; slot < kSlots; ++slot) {
     if (PeakSpeed(blend, slot) > group.speedLimits[slot] * (1 + kSpeedTolerance)) return false;
@@ -139,7 +139,8 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
   std::copy_n(PartOf(group.position, next.kind->space), kSlots, blend.points[0].begin());
   next.motion.EnterBlend(blend.outgoingHalf + blend.incomingHalf);
   if (IsStraightBlend(rule.kind)) return true;
-  return ComputeBlendControlPoints(group, next) && (IsCustomCode(rule.to) || KeepsTopSpeeds(group, next.blend));
+  const bool callersCurve = IsCustomCode(rule.to) && next.command.custom.curve;
+  return ComputeBlendControlPoints(group, next) && (callersCurve || KeepsTopSpeeds(group, next.blend));
 }
 
 // Between two straight paths: a quintic that matches position, velocity and zero acceleration at both ends.

@@ -163,23 +163,52 @@ TEST_F(Blending, StopsAtACornerThatCannotBeBlended) {
   EXPECT_EQ(KOR_GetErrorCode(0), KOR_FAULT_GEOMETRY);
 }
 
-// A half circle of radius 2 at x's top speed, turned back into a line along x: the curve from the arc's tangent to the
-// line's would drive x beyond that speed, so the group stops at the corner instead.
+// A custom path that leaves the corner along x and turns in xy on a circle of radius 2.
+struct Loop {
+  double angle;  // in radians
+
+  int Queue() { return KOR_CustomMotionEx(Length, Point, nullptr, nullptr, Agrees, nullptr, this, 0, 0, KOR_AXIS_ALL); }
+
+ private:
+  static constexpr double kRadius = 2;
+  static double MOVER_CALL Length(uint32_t, uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*, void* data) {
+    return kRadius * static_cast<Loop*>(data)->angle;
+  }
+  static int MOVER_CALL Point(uint32_t, uint32_t, uint32_t, const _POSITION_RECORD*, _POSITION_RECORD*, double way,
+                              double, double* offsets, void*) {
+    offsets[0] = kRadius * std::sin(way / kRadius);
+    offsets[1] = kRadius * (1 - std::cos(way / kRadius));
+    return 1;
+  }
+  static int MOVER_CALL Agrees(uint32_t, uint32_t, void*) { return 1; }
+};
+
+// A tight curve at x's top speed next to a corner: a half circle of radius 2 turned back into a line along x, or a
+// synchronised move along x into a custom path that turns on such a circle. The cubic from the one path's tangent to
+// the other's would drive x beyond that speed, so the group stops at the corner instead. The custom path keeps its
+// own axes within their top speeds; the curve between the two is the library's.
 TEST_F(Blending, ACurveThatWouldDriveAnAxisPastItsTopSpeedIsNotBlended) {
+  Loop loop{.angle = kPi};
   const struct {
+    const char* name;
     int rampTicks;
-    double angle;
-  } corners[] = {{10, 180}, {20, 225}};
+    Command in, out;
+  } corners[] = {
+      {"arc of 180 degrees", 10, [] { return KOR_ArcThetaXY(0, 2, 180, 0); }, [] { return KOR_LineX(-40, 0); }},
+      {"arc of 225 degrees", 20, [] { return KOR_ArcThetaXY(0, 2, 225, 0); }, [] { return KOR_LineX(-40, 0); }},
+      {"synchronised into a custom path", 10, SyncIn, [&] { return loop.Queue(); }},
+  };
   Start();
   KOR_EnableBlend(0);
   KOR_SetFeedSpeed(kTopSpeed, 0);
+  KOR_SetPtPSpeed(100, 0);
   const double topStep = std::ceil(kTopSpeed * kPeriod);  // pulses
   for (const auto& corner : corners) {
-    SCOPED_TRACE(corner.angle);
+    SCOPED_TRACE(corner.name);
     StandAt();
     SetRampTicks(corner.rampTicks, corner.rampTicks);
-    KOR_ArcThetaXY(0, 2, corner.angle, 0);
-    KOR_LineX(-40, 0);
+    corner.in();
+    corner.out();
     const Trace trace = RunToStop();
     for (size_t tick = 1; tick < trace.size(); ++tick) {
       for (const int axis : {0, 1}) {
