@@ -140,7 +140,8 @@ class Trial {
 
   // A command that has moved the motors lately: its reach, and the last tick on which it was the current one, with what
   // the FIFO held then: the motors get the output of that tick so many ticks later. Its first output reached them so
-  // many ticks after the first tick, whatever the FIFO holds since.
+  // many ticks after the first tick, whatever the FIFO holds since; the first tick is the last on which it started
+  // from rest.
   struct Moving {
     Reach reach;
     int firstTick, lastTick, lag, firstLag;
@@ -363,23 +364,26 @@ void Trial::NoteMoving() {
                          giveWay, std::move(steepness)});
     }
   }
+  const double feed = KOR_GetCurFeedSpeed(0);
   if (reach) {
     const auto known = moving_.find(info.index);
     // An index comes round again after a reset, for another command.
     const bool same = known != moving_.end() && known->second.reach.serial == reach->serial;
+    // A command that runs on from a standstill, after a hold or at the end of the line that led it back to where the
+    // handwheel left it, starts from rest again.
+    const bool restarts = same && lastFeed_ == 0 && feed > 0;
     Moving& moving = moving_[info.index];
     moving = same ? Moving{*reach,
-                           moving.firstTick,
+                           restarts ? ticks_ : moving.firstTick,
                            ticks_,
                            lag,
-                           moving.firstLag,
+                           restarts ? lag : moving.firstLag,
                            moving.giveWay,
                            moving.giveWayFrom,
                            moving.giveWayAsked}
                   : Moving{*reach, ticks_, ticks_, lag, lag};
     running_ = info.index;
   }
-  const double feed = KOR_GetCurFeedSpeed(0);
   slowing_ = feed < lastFeed_;
   lastFeed_ = feed;
   held_ = KOR_GetMotionStatus(0) == KOR_STATUS_HELD;
