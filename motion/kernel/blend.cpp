@@ -1,5 +1,7 @@
 #include "motion/kernel/blend.h"
 
+#include <span>
+
 #include "motion/core/system.h"
 #include "motion/kernel/executors.h"
 #include "motion/kernel/path.h"
@@ -90,27 +92,87 @@ bool ComputeBlendControlPoints(CMotionGroup& group, _SEGMENT_RECORD& next) {
   return true;
 }
 
-// The fastest that the curve drives a slot, in units/s. Its velocity over the blend's time is 3 ((1-r)^2 a + 2 r (1-r)
-// b
-// + r^2 c) for the legs a, b, c of its control polygon, a quadratic in r whose largest magnitude lies at an end or at
-// its vertex. The middle leg is what the corner leaves over, and may well be longer than the other two.
-double PeakSpeed(const Blend& blend, int slot) {
-  const auto& points = blend.points;
-  const double a = points[1][slot] - points[0][slot], b = points[2][slot] - points[1][slot],
-               c = points[3][slot] - points[2][slot];
-  double most = std::max(std::abs(a), std::abs(c));
-  if (const double bend = a - 2 * b + c; bend != 0) {
-    const double r = (a - b) / bend;
-    if (r > 0 && r < 1) most = std::max(most, std::abs((1 - r) * (1 - r) * a + 2 * r * (1 - r) * b + r * r * c));
+// Relative to the first point, so that a slot which does not move stays exactly where it is.
+void EvalBlendCurve(const Blend& blend, double r, Coordinates& point) {
+  const double q = 1 - r;
+  const auto& [first, second, third, fourth] = blend.points;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const double from = first[slot];
+    point[slot] = from + 3 * r * q * q * (second[slot] - from) + 3 * r * r * q * (third[slot] - from) +
+                  r * r * r * (fourth[slot] - from);
   }
-  return 3 * most / ((blend.outgoingHalf + blend.incomingHalf) * kSecondsPerMs);
+}
+
+// The curve's velocity over its time is 3 ((1-r)^2 a + 2 r (1-r) b + r^2 c) for the legs a, b, c of its control
+// polygon: a quadratic in r for each slot, whose largest magnitude lies at an end or at its vertex. The middle leg is
+// what the corner leaves over, and may well be longer than the other two.
+struct Legs {
+  Coordinates a, b, c;
+  double seconds;  // the curve's time
+};
+
+Legs LegsOf(const Blend& blend) {
+  const auto& points = blend.points;
+  Legs legs{.seconds = (blend.outgoingHalf + blend.incomingHalf) * kSecondsPerMs};
+  for (int slot = 0; slot < kSlots; ++slot) {
+    legs.a[slot] = points[1][slot] - points[0][slot];
+    legs.b[slot] = points[2][slot] - points[1][slot];
+    legs.c[slot] = points[3][slot] - points[2][slot];
+  }
+  return legs;
+}
+
+// In units/s.
+double SpeedAt(const Legs& legs, int slot, double r) {
+  return 3 * ((1 - r) * (1 - r) * legs.a[slot] + 2 * r * (1 - r) * legs.b[slot] + r * r * legs.c[slot]) / legs.seconds;
+}
+
+// Where a slot's speed peaks inside the curve, if it does.
+std::optional<double> VertexOf(const Legs& legs, int slot) {
+  const double a = legs.a[slot], b = legs.b[slot], c = legs.c[slot], bend = a - 2 * b + c;
+  if (bend == 0) return std::nullopt;
+  const double r = (a - b) / bend;
+  return r > 0 && r < 1 ? std::optional(r) : std::nullopt;
+}
+
+// Under a kinematic transform the axes move by the inverse transform's derivative along the curve, which is taken at
+// its ends, at the vertices of its slots and at points between, as the paths themselves are.
+bool KeepsTopSpeedsOnAxes(const CMotionGroup& group, const _SEGMENT_RECORD& next, const Legs& legs) {
+  constexpr int kSamples = 32;
+  std::array<double, kSamples + 1 + kSlots> ratios;
+  size_t count = 0;
+  for (int sample = 0; sample <= kSamples; ++sample) ratios[count++] = static_cast<double>(sample) / kSamples;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (const std::optional<double> vertex = VertexOf(legs, slot)) ratios[count++] = *vertex;
+  }
+  _POSITION_RECORD at = next.start;
+  for (const double r : std::span(ratios).first(count)) {
+    Coordinates point, velocity, rates;
+    EvalBlendCurve(next.blend, r, point);
+    std::ranges::copy(point, at.program);
+    double squares = 0;
+    for (int slot = 0; slot < kSlots; ++slot) squares += (velocity[slot] = SpeedAt(legs, slot, r)) * velocity[slot];
+    const double speed = std::sqrt(squares);
+    if (speed == 0) continue;
+    for (double& part : velocity) part /= speed;
+    if (!AxisRates(group, at, velocity, rates)) return false;
+    for (int axis = 0; axis < kSlots; ++axis) {
+      if (std::abs(rates[axis]) * speed > group.speedLimits[axis] * (1 + kSpeedTolerance)) return false;
+    }
+  }
+  return true;
 }
 
 // Each of the two paths keeps its axes within their top speeds, but a curve that cuts a tight corner may not: such a
 // corner is not blended, and the group stops there. A curve that a custom path's own procedure gives is the caller's.
-bool KeepsTopSpeeds(const CMotionGroup& group, const Blend& blend) {
+bool KeepsTopSpeeds(const CMotionGroup& group, const _SEGMENT_RECORD& next) {
+  const Legs legs = LegsOf(next.blend);
+  if (next.kind->space == Space::kProgram && HasInverseTransform()) return KeepsTopSpeedsOnAxes(group, next, legs);
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (PeakSpeed(blend, slot) > group.speedLimits[slot] * (1 + kSpeedTolerance)) return false;
+    double most = std::max(std::abs(SpeedAt(legs, slot, 0)), std::abs(SpeedAt(legs, slot, 1)));
+    if (const std::optional<double> vertex = VertexOf(legs, slot))
+      most = std::max(most, std::abs(SpeedAt(legs, slot, *vertex)));
+    if (most > group.speedLimits[slot] * (1 + kSpeedTolerance)) return false;
   }
   return true;
 }
@@ -140,7 +202,7 @@ bool PlanTransition(CMotionGroup& group, const BlendRule& rule, _SEGMENT_RECORD&
   next.motion.EnterBlend(blend.outgoingHalf + blend.incomingHalf);
   if (IsStraightBlend(rule.kind)) return true;
   const bool callersCurve = IsCustomCode(rule.to) && next.command.custom.curve;
-  return ComputeBlendControlPoints(group, next) && (callersCurve || KeepsTopSpeeds(group, next.blend));
+  return ComputeBlendControlPoints(group, next) && (callersCurve || KeepsTopSpeeds(group, next));
 }
 
 // Between two straight paths: a quintic that matches position, velocity and zero acceleration at both ends.
@@ -153,17 +215,6 @@ void EvalLineBlend(const _SEGMENT_RECORD& segment, double r, Coordinates& point)
   for (int slot = 0; slot < kSlots; ++slot) {
     point[slot] =
         corner[slot] + segment.direction[slot] * ahead + (segment.blend.points[0][slot] - corner[slot]) * behind;
-  }
-}
-
-// Relative to the first point, so that a slot which does not move stays exactly where it is.
-void EvalBlendCurve(const Blend& blend, double r, Coordinates& point) {
-  const double q = 1 - r;
-  const auto& [first, second, third, fourth] = blend.points;
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const double from = first[slot];
-    point[slot] = from + 3 * r * q * q * (second[slot] - from) + 3 * r * r * q * (third[slot] - from) +
-                  r * r * r * (fourth[slot] - from);
   }
 }
 

@@ -104,6 +104,19 @@ TEST_F(TopSpeeds, EveryPathOfTheLibraryKeepsEachAxisWithinItsTopSpeed) {
        [] { return KOR_Line(300, 0, 2, 0, 0, 0, 0, KOR_AXIS_ALL); },
        {300, 0, 20},
        kX},
+      // With ramps long enough to turn the half circle by 70 degrees as it slows, the curve of the corner would make
+      // up that way in z.
+      {"half circle in y and z blended into a line, under the transform",
+       1000,
+       true,
+       [] {
+         KOR_EnableBlend(0);
+         SetRampTicks(100, 100);
+         KOR_ArcThetaYZ(2, 0, 180, 0);
+         return KOR_LineZ(40, 0);
+       },
+       {0, 4, 400},
+       kZ},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
