@@ -141,18 +141,24 @@ TEST_F(Homing, MixesModesAndKeepsEachChannelsIndexCount) {
 
 // ---- Speeds ----
 
+// Each travel at the first speed keeps its own ramp, however slow the second speed is: down to a pulse a tick, each
+// speed's ramp has a tick for each of its pulses at most, and below that none.
 TEST_F(Homing, RampsEveryTravelAndTheFinalMove) {
   Start();
-  _HOME_CONFIG_EX config = Config(14);
-  config.offset = 2;
-  Lay(config);
-  ASSERT_EQ(Request(), KOR_OK);
-  const std::vector<int> pulses = TraceToEnd();
-  EXPECT_EQ(std::ranges::max(pulses), kFast);
-  EXPECT_EQ(std::ranges::min(pulses), -kFast);
-  for (size_t tick = 1; tick < pulses.size(); ++tick)
-    ASSERT_LE(std::abs(pulses[tick] - pulses[tick - 1]), kFast / kRampTicks) << "tick " << tick;
-  EXPECT_EQ(Motors()[0], kIndexBeforeSensor + 2000);
+  for (const double slow : {double{kSlow}, 2.0, 0.5}) {
+    SCOPED_TRACE(slow);
+    _HOME_CONFIG_EX config = Config(14);
+    config.secondSpeed = UnitsPerSecond(slow);
+    config.offset = 2;
+    const Track track = Lay(config, {.start = -Motors()[0]});
+    ASSERT_EQ(Request(), KOR_OK);
+    const std::vector<int> pulses = TraceToEnd();
+    EXPECT_EQ(std::ranges::max(pulses), kFast);
+    EXPECT_EQ(std::ranges::min(pulses), -kFast);
+    for (size_t tick = 1; tick < pulses.size(); ++tick)
+      ASSERT_LE(std::abs(pulses[tick] - pulses[tick - 1]), kFast / kRampTicks) << "tick " << tick;
+    EXPECT_EQ(track.Place(), kIndexBeforeSensor + 2000);
+  }
 }
 
 TEST_F(Homing, KeepsItsSpeedAsAskedUpToTheMotorsTop) {

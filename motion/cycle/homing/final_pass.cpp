@@ -91,7 +91,7 @@ bool MakeHomePulses(Axis& axis) {
     if (!IsAtRest(axis)) return false;
     const int32_t left = Saturate(Wrap(int64_t{axis.moveTarget} - axis.motor.PulseCount()));
     if (left == 0) return true;
-    axis.move = OffsetMove(left * axis.motor.Sign(), axis.fastSpeed, axis.ramp.UpTicks());
+    axis.move = OffsetMove(left * axis.motor.Sign(), axis.fastSpeed, axis.ramp.UpTicksAt(axis.fastSpeed));
   }
   StepHomeMove(axis);
   return false;

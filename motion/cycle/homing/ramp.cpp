@@ -29,10 +29,13 @@ int32_t SteadyPace::Next() {
   return Wrap(pulses_ - before);
 }
 
+int32_t TravelRamp::UpTicksAt(double speed) const { return std::min(upTicks_, Truncate(speed)); }
+int32_t TravelRamp::DownTicksAt(double speed) const { return std::min(downTicks_, Truncate(speed)); }
+
 void TravelRamp::Run(int direction, double speed) {
   if (stage_ != Stage::kMoving) level_ = 0;
   if (stage_ != Stage::kMoving || speed != speed_) pace_ = SteadyPace(speed);
-  levels_ = upTicks_;
+  levels_ = UpTicksAt(speed);
   stage_ = Stage::kMoving;
   direction_ = direction;
   speed_ = speed;
@@ -41,7 +44,7 @@ void TravelRamp::Run(int direction, double speed) {
 void TravelRamp::Decelerate() {
   if (stage_ != Stage::kMoving) return;
   // An axis that has not reached its speed goes down the ramp by which it came.
-  if (level_ == levels_) level_ = levels_ = downTicks_;
+  if (level_ == levels_) level_ = levels_ = DownTicksAt(speed_);
   stage_ = level_ > 0 ? Stage::kDecelerating : Stage::kStopped;
 }
 

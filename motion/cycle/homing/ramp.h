@@ -21,11 +21,17 @@ class SteadyPace {
   int64_t ticks_ = 0, pulses_ = 0;  // since the speed was taken
 };
 
-// Travel with linear ramps. A ramp takes its ticks whatever the speed, and may have none.
+// Travel with linear ramps over the ticks asked. A ramp takes its ticks whatever the speed, but each of its steps is a
+// pulse a tick or more: a speed of fewer pulses a tick than the ramp has ticks ramps in a tick for each pulse, and one
+// below a pulse a tick, whose pulses come one at a time, has no ramp.
 class TravelRamp {
  public:
   TravelRamp() = default;
   TravelRamp(int32_t upTicks, int32_t downTicks) : upTicks_(upTicks), downTicks_(downTicks) {}
+
+  // The ticks of the ramps of that speed.
+  int32_t UpTicksAt(double speed) const;
+  int32_t DownTicksAt(double speed) const;
 
   // From rest the axis accelerates; on its way it takes the new speed at once.
   void Run(int direction, double speed);
@@ -41,7 +47,6 @@ class TravelRamp {
   // period, then keeps the pace.
   bool KeepsPace() const { return !IsStopped() && speed_ < 1; }
   int Direction() const { return direction_; }
-  int32_t UpTicks() const { return upTicks_; }
 
  private:
   enum class Stage { kMoving, kDecelerating, kStopped };

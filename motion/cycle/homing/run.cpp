@@ -29,11 +29,8 @@ double ToSearchSpeed(const _AXIS_PARAM& row, double top) {
   return row.home.secondSpeed > 0 ? ToPulseSpeed(row, row.home.secondSpeed) : std::min(top, 1.0);
 }
 
-// A ramp is shortened until each of its steps is a pulse a tick or more, at either speed.
 TravelRamp MakeRamp(const Axis& axis) {
-  const double slowest = UsesSecondSpeed(axis.home.mode) ? std::min(axis.fastSpeed, axis.slowSpeed) : axis.fastSpeed;
-  const int32_t most = std::min(Truncate(slowest), kMostRampTicks);
-  const auto ticks = [most](double ms) { return std::min(TicksFor(ms, GetCyclePeriod()), most); };
+  const auto ticks = [](double ms) { return std::min(TicksFor(ms, GetCyclePeriod()), kMostRampTicks); };
   return {ticks(axis.home.accTime), ticks(axis.home.decTime)};
 }
 
